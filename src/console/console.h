@@ -1,0 +1,32 @@
+#pragma once
+
+#include <iosfwd>
+#include <string_view>
+
+// The game's only contact with the console itself: text colour, clearing and
+// the window title. The screens call these between pieces of text and never
+// touch the platform directly.
+namespace console {
+
+// What standard output understands. Decided once at start by open(); tests
+// choose it with use().
+struct Features {
+    bool colour = false;  // colour switches are shown
+    bool control = false; // clearing and the title are shown
+};
+
+// Looks at standard output once and starts using what it understands.
+void open();
+void use(Features features);
+
+// Switches the colour of everything written to `out` from here on. Takes one
+// of "Red", "Normal" and "Green"; any other name changes nothing.
+void cvqt(std::ostream& out, std::string_view colour_name);
+
+// Clears the console and puts the output position at its top left.
+void clear(std::ostream& out);
+
+// Sets the window title to "Tumbarelokvinat v1".
+void set_title(std::ostream& out);
+
+} // namespace console

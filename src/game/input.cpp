@@ -1,0 +1,92 @@
+// The one place that reads the player's input.
+
+#include "game.h"
+
+#include <istream>
+#include <limits>
+#include <ostream>
+#include <string>
+
+namespace game {
+namespace {
+
+using Traits = std::char_traits<char>;
+constexpr int end_of_input = Traits::eof();
+
+bool is_blank(int ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
+}
+
+bool is_digit(int ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+// Puts the prompt on screen. A player nobody can show anything to cannot
+// play, so output that no longer works counts as the end of input.
+bool show_prompt(Session& session) {
+    session.out.flush();
+    return static_cast<bool>(session.out);
+}
+
+// Skips blanks and returns the next character, still unread, or end_of_input.
+int peek_past_blanks(std::streambuf& input) {
+    int ch = input.sgetc();
+    while (is_blank(ch))
+        ch = input.snextc();
+    return ch;
+}
+
+} // namespace
+
+std::optional<char> read_answer(Session& session) {
+    if (!show_prompt(session)) return std::nullopt;
+    std::streambuf& input = *session.in.rdbuf();
+    const int ch = peek_past_blanks(input);
+    if (ch == end_of_input) return std::nullopt;
+    input.sbumpc();
+    return Traits::to_char_type(ch);
+}
+
+Number read_number(Session& session) {
+    using Status = Number::Status;
+    if (!show_prompt(session)) return {Status::Exhausted};
+    std::streambuf& input = *session.in.rdbuf();
+
+    int ch = peek_past_blanks(input);
+    if (ch == end_of_input) return {Status::Exhausted};
+
+    const int sign = ch;
+    if (sign == '+' || sign == '-') {
+        ch = input.snextc();
+        if (!is_digit(ch)) {
+            input.sputbackc(Traits::to_char_type(sign)); // a lone sign is no number
+            return {Status::NotANumber};
+        }
+    }
+    if (!is_digit(ch)) return {Status::NotANumber};
+
+    // Every digit belongs to the number, however many there are; it is only
+    // kept while it can still fit 32 bits.
+    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    for (; is_digit(ch); ch = input.snextc())
+        if (magnitude <= limit) magnitude = magnitude * 10 + (ch - '0');
+
+    const std::int64_t value = sign == '-' ? -magnitude : magnitude;
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max())
+        return {Status::NotANumber};
+    return {Status::Read, static_cast<std::int32_t>(value)};
+}
+
+void discard_line(Session& session) {
+    std::streambuf& input = *session.in.rdbuf();
+    for (int ch = input.sgetc(); ch != end_of_input; ch = input.snextc()) {
+        if (ch == '\n') {
+            input.sbumpc();
+            return;
+        }
+    }
+}
+
+} // namespace game

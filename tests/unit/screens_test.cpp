@@ -1,0 +1,345 @@
+// The screens on in-memory streams: exact text, navigation, input handling.
+
+#include "console/console.h"
+#include "game/game.h"
+#include "texts.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using game::Screen;
+using namespace texts;
+
+// The seam for the hidden number: tests choose it and see the range asked for.
+int hidden_number = 42;
+int drawn_from = 0;
+int draw_fixed(int upper_bound) {
+    drawn_from = upper_bound;
+    return hidden_number;
+}
+
+class Screens : public testing::Test {
+  protected:
+    std::istringstream in;
+    std::ostringstream out;
+    game::Session session{in, out, draw_fixed};
+
+    void SetUp() override {
+        console::use({});
+        hidden_number = 42;
+        drawn_from = 0;
+    }
+    void TearDown() override { console::use({}); }
+
+    void type(std::string input) { in.str(std::move(input)); }
+    std::string shown() const { return out.str(); }
+    std::string left() { return {std::istreambuf_iterator<char>(in), {}}; }
+};
+
+// ---- Main menu and help ----------------------------------------------------
+
+TEST_F(Screens, MenuShowsTheBannerAndTheMenu) {
+    type("3");
+    EXPECT_EQ(game::start(session), Screen::Quit);
+    EXPECT_EQ(shown(), menu());
+}
+
+TEST_F(Screens, MenuClearsAndColoursOnATerminal) {
+    console::use({.colour = true, .control = true});
+    type("3");
+    game::start(session);
+    EXPECT_EQ(shown(), menu(terminal));
+}
+
+TEST_F(Screens, BannerLinesFitAnEightyColumnConsole) {
+    for (const std::string& row : {slashes, empty_row, title_row})
+        EXPECT_EQ(row.size(), 79u) << row;
+}
+
+TEST_F(Screens, HelpShowsItsTextWithoutClearingOrColour) {
+    console::use({.colour = true, .control = true});
+    type("1");
+    EXPECT_EQ(game::how(session), Screen::Menu);
+    EXPECT_EQ(shown(), help);
+}
+
+TEST_F(Screens, HelpLinesFitAnEightyColumnConsole) {
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 79u) << line;
+}
+
+// ---- Navigation --------------------------------------------------------------
+
+using ScreenFn = Screen (*)(game::Session&);
+
+struct Step {
+    const char* screen;
+    ScreenFn show;
+    std::string input;
+    Screen next;
+};
+
+void PrintTo(const Step& s, std::ostream* os) {
+    *os << s.screen << " given " << testing::PrintToString(s.input);
+}
+
+class Navigation : public Screens, public testing::WithParamInterface<Step> {};
+
+TEST_P(Navigation, LeadsToTheNextScreen) {
+    type(GetParam().input);
+    EXPECT_EQ(GetParam().show(session), GetParam().next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Navigation,
+                         testing::Values(Step{"menu", game::start, "1", Screen::Round},
+                                         Step{"menu", game::start, "2", Screen::Help},
+                                         Step{"menu", game::start, "3", Screen::Quit},
+                                         Step{"menu", game::start, "x", Screen::Quit},
+                                         Step{"menu", game::start, "9", Screen::Quit},
+                                         Step{"menu", game::start, "\n\n   \t2", Screen::Help},
+                                         Step{"menu", game::start, "", Screen::Quit},
+                                         Step{"help", game::how, "1", Screen::Menu},
+                                         Step{"help", game::how, "7", Screen::Menu},
+                                         Step{"help", game::how, "x", Screen::Menu},
+                                         Step{"help", game::how, "", Screen::Menu},
+                                         Step{"round", game::game, "0", Screen::PlayAgain},
+                                         Step{"round", game::game, "2 42", Screen::PlayAgain},
+                                         Step{"round", game::game, "", Screen::Quit},
+                                         Step{"round", game::game, "2", Screen::Quit},
+                                         Step{"round", game::game, "2 50 30", Screen::Quit},
+                                         Step{"play again", game::end, "n", Screen::Menu},
+                                         Step{"play again", game::end, "y", Screen::Round},
+                                         Step{"play again", game::end, "N", Screen::Round},
+                                         Step{"play again", game::end, "Y", Screen::Round},
+                                         Step{"play again", game::end, "q", Screen::Round},
+                                         Step{"play again", game::end, "", Screen::Quit}));
+
+// ---- Whole sessions ------------------------------------------------------------
+
+TEST_F(Screens, QuittingFromTheMenuEndsWithStatusZero) {
+    type("3");
+    EXPECT_EQ(game::play(session), 0);
+    EXPECT_EQ(shown(), menu());
+}
+
+// What follows a one-character answer on its line is the next prompt's input.
+TEST_F(Screens, MenuAnswerLeavesTheRestOfTheLineForTheRound) {
+    type("12\n42\nn\n3\n");
+    EXPECT_EQ(game::play(session), 0);
+    EXPECT_EQ(shown(), menu() + digit_count_prompt() + range(99) + first_guess_prompt +
+                           bravo(42, 1) + play_again + menu());
+}
+
+TEST_F(Screens, HelpTakesTheNextCharacterOfTheSameLine) {
+    type("2xyz\n");
+    EXPECT_EQ(game::play(session), 0);
+    EXPECT_EQ(shown(), menu() + help + menu());
+    EXPECT_EQ(left(), "z\n");
+}
+
+TEST_F(Screens, EndOfInputAtTheHelpScreenReturnsToTheMenuWhichQuits) {
+    type("2");
+    EXPECT_EQ(game::play(session), 0);
+    EXPECT_EQ(shown(), menu() + help + menu());
+}
+
+// ---- The round -----------------------------------------------------------------
+
+TEST_F(Screens, RoundLooksAsTheWorkedExample) {
+    type("2\n50\n30\n42\nn\n");
+    EXPECT_EQ(game::game(session), Screen::PlayAgain);
+    EXPECT_EQ(game::end(session), Screen::Menu);
+    EXPECT_EQ(shown(), "\n"
+                       " Predloji chislo do koeto 6te poznavash (MAX : 5 cifreno) : "
+                       " Predloji chislo ot 1 do 99\n"
+                       "\n"
+                       " Predlagai : "
+                       "\n"
+                       "** Nadolu : "
+                       "\n"
+                       "** Nagore : "
+                       "\n"
+                       " Bravo! Ti pozna chisloto 42 sas 3 opita!\n"
+                       "\n"
+                       " Oshte edna igra ili iskash da se varnesh v glavnoto menu? (y/n) ");
+}
+
+TEST_F(Screens, RoundColoursItsPiecesOnATerminal) {
+    console::use({.colour = true, .control = true});
+    type("2\n50\n30\n42\n");
+    game::game(session);
+    EXPECT_EQ(shown(), "\x1b[0;37;40m\n"
+                       " Predloji chislo do koeto 6te poznavash \x1b[0;91;40m(MAX : 5 cifreno)"
+                       "\x1b[0;37;40m : "
+                       " Predloji chislo ot 1 do 99\n\n"
+                       " Predlagai : \n"
+                       "\x1b[0;91;40m** Nadolu : \x1b[0;37;40m\n"
+                       "\x1b[0;91;40m** Nagore : \x1b[0;37;40m\n"
+                       "\x1b[0;92;40m Bravo! Ti pozna chisloto 42 sas 3 opita!\n"
+                       "\x1b[0;37;40m\n");
+}
+
+struct Range {
+    std::string digits;
+    int upper_bound;
+};
+
+class DigitCount : public Screens, public testing::WithParamInterface<Range> {};
+
+TEST_P(DigitCount, SetsTheUpperBound) {
+    hidden_number = 1;
+    type(GetParam().digits + "\n1\n");
+    game::game(session);
+    EXPECT_EQ(drawn_from, GetParam().upper_bound);
+    EXPECT_EQ(shown(), digit_count_prompt() + range(GetParam().upper_bound) + first_guess_prompt +
+                           bravo(1, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(OneToFive, DigitCount,
+                         testing::Values(Range{"1", 9}, Range{"2", 99}, Range{"3", 999},
+                                         Range{"4", 9999}, Range{"5", 9999}, Range{"+3", 999},
+                                         Range{"03", 999}));
+
+struct Rejection {
+    std::string input;
+    std::string left; // what the play-again prompt then reads
+};
+
+void PrintTo(const Rejection& r, std::ostream* os) {
+    *os << testing::PrintToString(r.input);
+}
+
+class RejectedDigitCount : public Screens, public testing::WithParamInterface<Rejection> {};
+
+TEST_P(RejectedDigitCount, SaysSoAndGoesToThePlayAgainPrompt) {
+    type(GetParam().input);
+    EXPECT_EQ(game::game(session), Screen::PlayAgain);
+    EXPECT_EQ(shown(), digit_count_prompt() + rejected());
+    EXPECT_EQ(drawn_from, 0) << "no number is drawn for a rejected count";
+    EXPECT_EQ(left(), GetParam().left);
+}
+
+INSTANTIATE_TEST_SUITE_P(OutOfRangeKeepsTheLineNotANumberDropsIt, RejectedDigitCount,
+                         testing::Values(Rejection{"0 y\n", " y\n"}, Rejection{"-1\n", "\n"},
+                                         Rejection{"6n\n", "n\n"}, Rejection{"2147483647\n", "\n"},
+                                         Rejection{"2147483648 y\nn\n", "n\n"},
+                                         Rejection{"99999999999999999999\nn\n", "n\n"},
+                                         Rejection{"abc def\nn\n", "n\n"},
+                                         Rejection{"-\nn\n", "n\n"}, Rejection{"es\n", ""}));
+
+TEST_F(Screens, YesAtThePlayAgainPromptStartsARoundThatRejectsEs) {
+    type("yes\nn\n");
+    EXPECT_EQ(game::end(session), Screen::Round);
+    EXPECT_EQ(game::game(session), Screen::PlayAgain);
+    EXPECT_EQ(game::end(session), Screen::Menu);
+    EXPECT_EQ(shown(), play_again + digit_count_prompt() + rejected() + play_again);
+}
+
+TEST_F(Screens, DigitCountTakesItsNumberAndLeavesTheRestForTheGuess) {
+    hidden_number = 7;
+    type("3abc\n7\n");
+    game::game(session);
+    EXPECT_EQ(drawn_from, 999);
+    EXPECT_EQ(shown(), digit_count_prompt() + range(999) + first_guess_prompt + invalid() +
+                           first_guess_prompt + bravo(7, 1));
+}
+
+TEST_F(Screens, EveryNumberGuessedCountsWhateverItsRange) {
+    hidden_number = 7;
+    type("1\n0\n-5\n100000\n-2147483648\n2147483647\n7\n");
+    game::game(session);
+    EXPECT_EQ(shown(), digit_count_prompt() + range(9) + first_guess_prompt + higher() + higher() +
+                           lower() + higher() + lower() + bravo(7, 6));
+}
+
+TEST_F(Screens, RightFirstGuessCountsOneAttemptAndGivesNoHint) {
+    hidden_number = 5;
+    type("1\n5\n");
+    game::game(session);
+    EXPECT_EQ(shown(), digit_count_prompt() + range(9) + first_guess_prompt + bravo(5, 1));
+}
+
+// A guess that is no number costs nothing; the same prompt is asked again.
+TEST_F(Screens, GuessThatIsNoNumberIsAskedAgainWithoutCounting) {
+    hidden_number = 50;
+    type("2\nfifty\n10 x y\n+\n99999999999\n50\n");
+    game::game(session);
+    EXPECT_EQ(shown(), digit_count_prompt() + range(99) + first_guess_prompt + invalid() +
+                           first_guess_prompt + higher() + invalid() + "** Nagore : " + invalid() +
+                           "** Nagore : " + invalid() + "** Nagore : " + bravo(50, 2));
+}
+
+TEST_F(Screens, GuessThatIsNoNumberKeepsTheRedHintOnATerminal) {
+    console::use({.colour = true, .control = true});
+    hidden_number = 50;
+    type("2\n60\nx\n50\n");
+    game::game(session);
+    EXPECT_EQ(shown(), digit_count_prompt(terminal) + range(99) + first_guess_prompt +
+                           lower(terminal) + invalid(terminal) + terminal.red +
+                           "** Nadolu : " + terminal.normal + bravo(50, 2, terminal));
+}
+
+struct Cut {
+    std::string input;
+    std::string shown;
+};
+
+void PrintTo(const Cut& c, std::ostream* os) {
+    *os << testing::PrintToString(c.input);
+}
+
+class EndOfInputInARound : public Screens, public testing::WithParamInterface<Cut> {};
+
+TEST_P(EndOfInputInARound, EndsTheGameWithoutAnotherWord) {
+    type(GetParam().input);
+    EXPECT_EQ(game::play(session), 0);
+    EXPECT_EQ(shown(), menu() + GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEveryRead, EndOfInputInARound,
+    testing::Values(Cut{"1", digit_count_prompt()},
+                    Cut{"1 2", digit_count_prompt() + range(99) + first_guess_prompt},
+                    Cut{"1 2 x", digit_count_prompt() + range(99) + first_guess_prompt + invalid() +
+                                     first_guess_prompt},
+                    Cut{"1 2 50", digit_count_prompt() + range(99) + first_guess_prompt + lower()},
+                    Cut{"1 2 42", digit_count_prompt() + range(99) + first_guess_prompt +
+                                      bravo(42, 1) + play_again},
+                    Cut{"1 0", digit_count_prompt() + rejected() + play_again},
+                    Cut{"1 abc", digit_count_prompt() + rejected() + play_again}));
+
+TEST_F(Screens, OnlyLowerCaseNLeavesForTheMenu) {
+    hidden_number = 3;
+    type("1 1 3 N 1 3 Y 1 3 n 3");
+    EXPECT_EQ(game::play(session), 0);
+    const std::string round = digit_count_prompt() + range(9) + first_guess_prompt + bravo(3, 1);
+    EXPECT_EQ(shown(),
+              menu() + round + play_again + round + play_again + round + play_again + menu());
+}
+
+// ---- The hidden number -----------------------------------------------------------
+
+TEST(HiddenNumber, StaysWithinOneAndTheUpperBound) {
+    for (int upper_bound : {9, 99, 999, 9999}) {
+        const int n = game::draw_hidden_number(upper_bound);
+        EXPECT_GE(n, 1);
+        EXPECT_LE(n, upper_bound);
+    }
+}
+
+TEST(HiddenNumber, IsTheSameForRoundsBegunInTheSameSecond) {
+    for (;;) {
+        const std::time_t before = std::time(nullptr);
+        const int first = game::draw_hidden_number(9999);
+        const int second = game::draw_hidden_number(9999);
+        if (std::time(nullptr) != before) continue; // a second went by: try again
+        EXPECT_EQ(first, second);
+        return;
+    }
+}
+
+} // namespace
