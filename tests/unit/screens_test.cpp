@@ -188,6 +188,8 @@ struct Range {
     int upper_bound;
 };
 
+void PrintTo(const Range& r, std::ostream* os) { *os << testing::PrintToString(r.digits); }
+
 class DigitCount : public Screens, public testing::WithParamInterface<Range> {};
 
 TEST_P(DigitCount, SetsTheUpperBound) {

@@ -1,0 +1,140 @@
+// The real game through pipes, as a script meets it: exact bytes, exit
+// status, end of input.
+
+#include "game_process.h"
+#include "player.h"
+#include "texts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace process;
+using namespace texts;
+
+TEST(Pipes, WholeSessionWritesExactlyTheScreensText) {
+    Game game;
+    std::string expected = menu();
+    ASSERT_TRUE(game.shows(menu()));
+
+    game.type("2\n");
+    ASSERT_TRUE(game.shows(help));
+    game.type("1\n");
+    expected += help + menu();
+
+    game.type("1\n");
+    Round first = play_round(game, 4, plain);
+    expected += first.transcript;
+
+    game.type("y\n");
+    expected += digit_count_prompt();
+    ASSERT_TRUE(game.shows(digit_count_prompt()));
+    game.type("9\n");
+    expected += rejected() + play_again;
+    ASSERT_TRUE(game.shows(rejected() + play_again));
+
+    game.type("y\n");
+    Round second = play_round(game, 1, plain);
+    expected += second.transcript;
+
+    game.type("n\n");
+    ASSERT_TRUE(game.shows(menu()));
+    expected += menu();
+    game.type("3\n");
+
+    const Ending ending = game.finish();
+    EXPECT_TRUE(exited_normally(ending.status));
+    EXPECT_EQ(visible(game.output()), visible(expected));
+    EXPECT_LE(first.guesses.size(), 14u);
+    EXPECT_LE(second.guesses.size(), 4u);
+}
+
+struct Quitting {
+    std::string input;
+    bool close_input;
+};
+
+void PrintTo(const Quitting& q, std::ostream* os) {
+    *os << testing::PrintToString(q.input) << (q.close_input ? " then end of input" : "");
+}
+
+class MenuQuits : public testing::TestWithParam<Quitting> {};
+
+TEST_P(MenuQuits, AtOnceWithStatusZeroAndNothingMore) {
+    Game game;
+    game.type(GetParam().input);
+    if (GetParam().close_input) game.close_input();
+    const Ending ending = game.finish();
+    EXPECT_TRUE(exited_normally(ending.status));
+    EXPECT_EQ(visible(game.output()), visible(menu()));
+}
+
+INSTANTIATE_TEST_SUITE_P(AnyAnswerButOneAndTwo, MenuQuits,
+                         testing::Values(Quitting{"3\n", false}, Quitting{"x\n", false},
+                                         Quitting{"9\n", false}, Quitting{"3abc\n", false},
+                                         Quitting{"\n\n   \t3\n", false}, Quitting{"", true},
+                                         Quitting{"\n\n", true}));
+
+TEST(Pipes, BlankLinesAtTheMenuAreWaitedThrough) {
+    Game game;
+    ASSERT_TRUE(game.shows(menu()));
+    game.type("\n\n   \n");
+    EXPECT_FALSE(game.wait_for({"\n"}, 200ms)) << visible(game.output());
+    EXPECT_EQ(game.output(), menu());
+    game.type("3\n");
+    EXPECT_TRUE(exited_normally(game.finish().status));
+}
+
+TEST(Pipes, EndOfInputInARoundEndsTheGameWithStatusZero) {
+    Game game;
+    game.type("1\n2\n");
+    ASSERT_TRUE(game.shows(first_guess_prompt));
+    game.close_input();
+    const Ending ending = game.finish();
+    EXPECT_TRUE(exited_normally(ending.status));
+    EXPECT_EQ(visible(game.output()),
+              visible(menu() + digit_count_prompt() + range(99) + first_guess_prompt));
+}
+
+TEST(Pipes, EndOfInputAtThePlayAgainPromptEndsTheGame) {
+    Game game;
+    game.type("1\n0\n");
+    game.close_input();
+    const Ending ending = game.finish();
+    EXPECT_TRUE(exited_normally(ending.status));
+    EXPECT_EQ(visible(game.output()),
+              visible(menu() + digit_count_prompt() + rejected() + play_again));
+}
+
+TEST(Pipes, ArgumentsAreIgnored) {
+    Game game({.arguments = {"--help", "-v", "3"}});
+    game.type("2\nx3\n");
+    const Ending ending = game.finish();
+    EXPECT_TRUE(exited_normally(ending.status));
+    EXPECT_EQ(visible(game.output()), visible(menu() + help + menu()));
+}
+
+// Any number of screens follow one another in constant stack and memory.
+Ending visit_help(int times) {
+    std::string input;
+    for (int i = 0; i < times; ++i) input += "2x";
+    input += "3";
+    Game game({.output_to_dev_null = true});
+    game.type(input);
+    game.close_input();
+    return game.finish(5min);
+}
+
+TEST(Pipes, ManyMenuAndHelpVisitsEndNormallyInConstantMemory) {
+    const Ending few = visit_help(1'000);
+    const Ending many = visit_help(200'000);
+    EXPECT_TRUE(exited_normally(few.status));
+    ASSERT_TRUE(exited_normally(many.status));
+    // Peak resident memory in KiB: a leak of a few bytes a screen, or a
+    // stack that grows with each one, would show here by megabytes.
+    EXPECT_LT(many.usage.ru_maxrss - few.usage.ru_maxrss, 1024)
+        << "1,000 visits: " << few.usage.ru_maxrss << " KiB, 200,000 visits: "
+        << many.usage.ru_maxrss << " KiB";
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include "game_process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#ifndef GAME_BINARY
+#error "GAME_BINARY must name the game's executable"
+#endif
+
+namespace process {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int remaining_ms(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+[[noreturn]] void exec_game(const Options& options) {
+    for (const auto& [name, value] : options.environment) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    std::vector<char*> argv{const_cast<char*>(GAME_BINARY)};
+    for (const std::string& argument : options.arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(GAME_BINARY, argv.data());
+    std::perror("execv " GAME_BINARY);
+    _exit(127);
+}
+
+// A terminal that passes the game's bytes through untouched (no echo, no
+// newline translation) but still hands the input over line by line.
+struct termios exact_terminal() {
+    struct termios t {};
+    cfmakeraw(&t);
+    t.c_lflag |= ICANON | ISIG;
+    t.c_iflag |= ICRNL;
+    t.c_cc[VEOF] = 4;    // Ctrl-D
+    t.c_cc[VINTR] = 3;   // Ctrl-C
+    t.c_cc[VQUIT] = 034; // Ctrl-backslash
+    t.c_cc[VMIN] = 1;
+    return t;
+}
+
+} // namespace
+
+Game::Game(Options options) : via_(options.via) {
+    if (via_ == Via::Terminal) {
+        struct termios terminal = exact_terminal();
+        struct winsize size {};
+        size.ws_row = 24;
+        size.ws_col = 80;
+        int master = -1;
+        pid_ = forkpty(&master, nullptr, &terminal, &size);
+        if (pid_ == 0) {
+            // A colour terminal, whatever the tests themselves run in.
+            setenv("TERM", "xterm", 1);
+            unsetenv("NO_COLOR");
+            exec_game(options);
+        }
+        input_fd_ = output_fd_ = master;
+    } else {
+        int to_game[2], from_game[2];
+        if (pipe(to_game) != 0 || pipe(from_game) != 0) std::abort();
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(to_game[0], STDIN_FILENO);
+            if (options.output_to_dev_null) {
+                const int null = open("/dev/null", O_WRONLY);
+                dup2(null, STDOUT_FILENO);
+            } else {
+                dup2(from_game[1], STDOUT_FILENO);
+            }
+            for (int fd : {to_game[0], to_game[1], from_game[0], from_game[1]}) close(fd);
+            exec_game(options);
+        }
+        close(to_game[0]);
+        close(from_game[1]);
+        input_fd_ = to_game[1];
+        output_fd_ = from_game[0];
+    }
+    if (pid_ < 0) std::abort();
+    fcntl(input_fd_, F_SETFL, fcntl(input_fd_, F_GETFL) | O_NONBLOCK);
+    fcntl(output_fd_, F_SETFL, fcntl(output_fd_, F_GETFL) | O_NONBLOCK);
+}
+
+Game::~Game() {
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (input_fd_ >= 0) close(input_fd_);
+    if (output_fd_ >= 0 && output_fd_ != input_fd_) close(output_fd_);
+}
+
+bool Game::read_some(std::chrono::milliseconds timeout) {
+    if (output_ended_) return false;
+    struct pollfd p {output_fd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;
+    char buffer[65536];
+    const ssize_t n = read(output_fd_, buffer, sizeof buffer);
+    if (n > 0) {
+        output_.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+    output_ended_ = true; // end of file, or EIO once a terminal's game has gone
+    return false;
+}
+
+void Game::type(std::string_view input) {
+    const auto deadline = Clock::now() + 60s;
+    while (!input.empty() && Clock::now() < deadline) {
+        struct pollfd p[2] = {{input_fd_, POLLOUT, 0}, {output_fd_, POLLIN, 0}};
+        const nfds_t count = output_ended_ || via_ == Via::Terminal ? 1 : 2;
+        if (poll(p, count, 100) < 0 && errno != EINTR) break;
+        if (count == 2 && (p[1].revents & (POLLIN | POLLHUP))) read_some(0ms);
+        if (via_ == Via::Terminal) read_some(0ms);
+        if (p[0].revents & (POLLERR | POLLHUP)) break; // the game no longer reads
+        if (p[0].revents & POLLOUT) {
+            const ssize_t n = write(input_fd_, input.data(), input.size());
+            if (n > 0) input.remove_prefix(static_cast<std::size_t>(n));
+            else if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+        }
+    }
+}
+
+void Game::close_input() {
+    if (via_ == Via::Terminal) {
+        type("\x04");
+    } else if (input_fd_ >= 0) {
+        close(input_fd_);
+        input_fd_ = -1;
+    }
+}
+
+std::optional<std::string> Game::wait_for(std::initializer_list<std::string_view> endings,
+                                          std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (output_.size() > answered_)
+            for (std::string_view ending : endings)
+                if (output_.ends_with(ending)) {
+                    answered_ = output_.size();
+                    return std::string(ending);
+                }
+        if (Clock::now() >= deadline) return std::nullopt;
+        if (!read_some(std::chrono::milliseconds(remaining_ms(deadline))) && output_ended_)
+            return std::nullopt;
+    }
+}
+
+testing::AssertionResult Game::shows(std::string_view ending, std::chrono::milliseconds timeout) {
+    if (wait_for({ending}, timeout)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "waited for  " << visible(ending)
+                                       << "\nthe player saw:\n"
+                                       << visible(output_);
+}
+
+Ending Game::finish(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!output_ended_ && Clock::now() < deadline)
+        read_some(std::chrono::milliseconds(std::min(remaining_ms(deadline), 200)));
+    Ending ending;
+    for (;;) {
+        const pid_t done = wait4(pid_, &ending.status, WNOHANG, &ending.usage);
+        if (done == pid_) break;
+        if (Clock::now() >= deadline) {
+            kill(pid_, SIGKILL);
+            wait4(pid_, &ending.status, 0, &ending.usage);
+            break;
+        }
+        read_some(10ms);
+        if (output_ended_) usleep(10000);
+    }
+    pid_ = -1;
+    return ending;
+}
+
+void Game::send_signal(int signal) { kill(pid_, signal); }
+
+std::string visible(std::string_view bytes) {
+    std::string shown;
+    for (const char ch : bytes) {
+        switch (ch) {
+        case '\x1b': shown += "\\e"; break;
+        case '\n': shown += "\\n\n"; break;
+        case '\r': shown += "\\r"; break;
+        case '\t': shown += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(ch) < 0x20) {
+                char code[8];
+                std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned char>(ch));
+                shown += code;
+            } else {
+                shown += ch;
+            }
+        }
+    }
+    return shown;
+}
+
+testing::AssertionResult exited_normally(int status) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return testing::AssertionSuccess();
+    if (WIFEXITED(status))
+        return testing::AssertionFailure() << "exit status " << WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return testing::AssertionFailure() << "killed by signal " << WTERMSIG(status);
+    return testing::AssertionFailure() << "did not exit (status " << status << ")";
+}
+
+} // namespace process

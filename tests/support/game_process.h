@@ -1,0 +1,85 @@
+#pragma once
+
+// Runs the built game as a player or a script meets it: through pipes, or in
+// a pseudo-terminal, reading what it writes as it writes it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace process {
+
+using namespace std::chrono_literals;
+
+enum class Via { Pipes, Terminal };
+
+struct Options {
+    Via via = Via::Pipes;
+    // Variables set (or, with no value, removed) for the game alone.
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment{};
+    std::vector<std::string> arguments{};
+    bool output_to_dev_null = false;
+};
+
+struct Ending {
+    int status = -1; // as waitpid() reports it
+    struct rusage usage {};
+};
+
+class Game {
+  public:
+    explicit Game(Options options = {});
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Types `input` as the player would, reading whatever the game writes
+    // meanwhile so that neither side waits on the other.
+    void type(std::string_view input);
+
+    // Ends the input: closes the pipe, or types end-of-file at a terminal.
+    void close_input();
+
+    // Reads until the output ends with one of `endings` (the one found is
+    // returned) or the time is up (nothing returned). Only output that came
+    // after the last ending found counts: the game has to answer anew.
+    std::optional<std::string> wait_for(std::initializer_list<std::string_view> endings,
+                                        std::chrono::milliseconds timeout = 5s);
+    testing::AssertionResult shows(std::string_view ending, std::chrono::milliseconds timeout = 5s);
+
+    // Reads the output to its end and waits for the game to exit.
+    Ending finish(std::chrono::milliseconds timeout = 60s);
+
+    void send_signal(int signal);
+
+    const std::string& output() const { return output_; }
+    pid_t pid() const { return pid_; }
+
+  private:
+    bool read_some(std::chrono::milliseconds timeout);
+
+    Via via_;
+    pid_t pid_ = -1;
+    int input_fd_ = -1;
+    int output_fd_ = -1; // the same descriptor as input_fd_ for a terminal
+    bool output_ended_ = false;
+    std::string output_;
+    std::size_t answered_ = 0; // how much output the last wait_for accounted for
+};
+
+// The output as a reader sees it in a failure message: escapes and line ends
+// spelled out.
+std::string visible(std::string_view bytes);
+
+// Exit status 0, or what happened instead.
+testing::AssertionResult exited_normally(int status);
+
+} // namespace process
