@@ -15,7 +15,9 @@ struct Features {
     bool control = false; // clearing and the title are shown
 };
 
-// Looks at standard output once and starts using what it understands.
+// Looks at standard output and the environment once and starts using what
+// they allow. On a terminal, also sees to it that a signal that ends the game
+// still hands the terminal back (see close()).
 void open();
 void use(Features features);
 
@@ -26,7 +28,12 @@ void cvqt(std::ostream& out, std::string_view colour_name);
 // Clears the console and puts the output position at its top left.
 void clear(std::ostream& out);
 
-// Sets the window title to "Tumbarelokvinat v1".
+// Sets the window title to "Tumbarelokvinat v1", keeping the old one for
+// close() to put back.
 void set_title(std::ostream& out);
+
+// Hands the terminal back as the game found it: its own title and colours.
+// The last thing the game writes.
+void close(std::ostream& out);
 
 } // namespace console

@@ -2,6 +2,7 @@
 
 #include "../console/console.h"
 
+#include <cstdlib>
 #include <iostream>
 
 int main() {
@@ -12,5 +13,9 @@ int main() {
     console::set_title(std::cout);
 
     game::Session session{std::cin, std::cout};
-    return game::play(session);
+    const int status = game::play(session);
+
+    console::close(std::cout);
+    // Output that could not be written is a failure, however the game ended.
+    return std::cout ? status : EXIT_FAILURE;
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+
 namespace {
 
 using namespace process;
@@ -117,9 +120,10 @@ TEST(Pipes, ArgumentsAreIgnored) {
 // Any number of screens follow one another in constant stack and memory.
 Ending visit_help(int times) {
     std::string input;
-    for (int i = 0; i < times; ++i) input += "2x";
+    for (int i = 0; i < times; ++i)
+        input += "2x";
     input += "3";
-    Game game({.output_to_dev_null = true});
+    Game game({.output = Options::Output::DevNull});
     game.type(input);
     game.close_input();
     return game.finish(5min);
@@ -133,8 +137,43 @@ TEST(Pipes, ManyMenuAndHelpVisitsEndNormallyInConstantMemory) {
     // Peak resident memory in KiB: a leak of a few bytes a screen, or a
     // stack that grows with each one, would show here by megabytes.
     EXPECT_LT(many.usage.ru_maxrss - few.usage.ru_maxrss, 1024)
-        << "1,000 visits: " << few.usage.ru_maxrss << " KiB, 200,000 visits: "
-        << many.usage.ru_maxrss << " KiB";
+        << "1,000 visits: " << few.usage.ru_maxrss
+        << " KiB, 200,000 visits: " << many.usage.ru_maxrss << " KiB";
 }
+
+// With nobody left to read, the game ends promptly: killed by SIGPIPE, or,
+// where SIGPIPE is ignored, failing with status 1. It never keeps playing
+// into a dead stream.
+struct DeadOutput {
+    const char* name;
+    Options::Output output;
+    bool ignore_sigpipe;
+};
+
+void PrintTo(const DeadOutput& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class OutputGone : public testing::TestWithParam<DeadOutput> {};
+
+TEST_P(OutputGone, EndsTheGame) {
+    Game game({.output = GetParam().output, .ignore_sigpipe = GetParam().ignore_sigpipe});
+    std::string endless_visits;
+    for (int i = 0; i < 100'000; ++i)
+        endless_visits += "2x";
+    game.type(endless_visits);
+    const Ending ending = game.finish(30s);
+    const bool killed_by_sigpipe = WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == SIGPIPE;
+    const bool failed = WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 1;
+    EXPECT_TRUE(GetParam().ignore_sigpipe ? failed : killed_by_sigpipe || failed)
+        << "status " << ending.status;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputGone,
+    testing::Values(DeadOutput{"ReaderGone", Options::Output::ReaderGone, false},
+                    DeadOutput{"ReaderGoneSigpipeIgnored", Options::Output::ReaderGone, true},
+                    DeadOutput{"OutputClosed", Options::Output::Closed, false},
+                    DeadOutput{"OutputClosedSigpipeIgnored", Options::Output::Closed, true}));
 
 } // namespace

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+
 namespace {
 
 using namespace process;
@@ -44,6 +47,8 @@ TEST(Terminal, WholeSessionShowsColoursClearingAndTitleInPlace) {
     expected += menu(terminal);
     game.type("3\n");
 
+    expected += terminal.ending;
+
     const Ending ending = game.finish();
     EXPECT_TRUE(exited_normally(ending.status));
     const std::string& shown = game.output();
@@ -69,13 +74,95 @@ TEST(Terminal, ColourSwitchesSitExactlyAroundTheirWords) {
     EXPECT_TRUE(exited_normally(game.finish().status));
 }
 
-TEST(Terminal, QuittingLeavesNormalInForce) {
-    Game game({.via = Via::Terminal});
-    game.type("3\n");
-    const Ending ending = game.finish();
-    EXPECT_TRUE(exited_normally(ending.status));
-    const std::string& shown = game.output();
-    EXPECT_EQ(shown.rfind("\x1b[0;"), shown.rfind(terminal.normal)) << visible(shown);
+// However the game ends, the terminal gets its own title and colours back,
+// and those are the last bytes written.
+struct Way {
+    const char* name;
+    std::string input; // typed once the menu is up
+    std::string keys;  // typed at the prompt that follows
+    int signal;        // sent at the prompt that follows; 0 for none
+    int killed_by;     // the signal that should end the game; 0 for an exit
+};
+
+void PrintTo(const Way& w, std::ostream* os) {
+    *os << w.name;
 }
+
+class Endings : public testing::TestWithParam<Way> {};
+
+TEST_P(Endings, HandTheTerminalBack) {
+    const Way& way = GetParam();
+    Game game({.via = Via::Terminal});
+    ASSERT_TRUE(game.shows(menu(terminal)));
+    EXPECT_TRUE(game.output().starts_with(terminal.title + terminal.clear));
+    if (!way.input.empty()) {
+        game.type(way.input);
+        ASSERT_TRUE(game.wait_for({play_again, first_guess_prompt, digit_count_prompt(terminal)}))
+            << visible(game.output());
+    }
+    game.type(way.keys);
+    if (way.signal) game.send_signal(way.signal);
+
+    const process::Ending ending = game.finish();
+    const std::string& shown = game.output();
+    EXPECT_TRUE(shown.ends_with(terminal.ending)) << visible(shown);
+    EXPECT_EQ(shown.find(terminal.ending), shown.size() - terminal.ending.size())
+        << "written once, at the very end";
+    if (way.killed_by) {
+        EXPECT_TRUE(WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == way.killed_by)
+            << "status " << ending.status;
+    } else {
+        EXPECT_TRUE(exited_normally(ending.status));
+    }
+}
+
+constexpr char ctrl_c[] = "\x03", ctrl_d[] = "\x04", ctrl_backslash[] = "\x1c";
+
+INSTANTIATE_TEST_SUITE_P(
+    AllWays, Endings,
+    testing::Values(Way{"QuitFromTheMenu", "", "3\n", 0, 0},
+                    Way{"EndOfInputAtTheMenu", "", ctrl_d, 0, 0},
+                    Way{"EndOfInputAtTheDigitCount", "1\n", ctrl_d, 0, 0},
+                    Way{"EndOfInputAtAGuess", "1\n2\n", ctrl_d, 0, 0},
+                    Way{"EndOfInputAtPlayAgain", "1\n0\n", ctrl_d, 0, 0},
+                    Way{"CtrlCAtTheMenu", "", ctrl_c, 0, SIGINT},
+                    Way{"CtrlCAtTheDigitCount", "1\n", ctrl_c, 0, SIGINT},
+                    Way{"CtrlBackslashAtAGuess", "1\n3\n", ctrl_backslash, 0, SIGQUIT},
+                    Way{"SigintAtAGuess", "1\n4\n", "", SIGINT, SIGINT},
+                    Way{"SigtermAtAGuess", "1\n4\n", "", SIGTERM, SIGTERM},
+                    Way{"SighupAtPlayAgain", "1\n0\n", "", SIGHUP, SIGHUP},
+                    Way{"SigquitAtPlayAgain", "1\n0\n", "", SIGQUIT, SIGQUIT}));
+
+struct Setting {
+    const char* name;
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    const texts::Style* style;
+};
+
+void PrintTo(const Setting& s, std::ostream* os) {
+    *os << s.name;
+}
+
+class TerminalConventions : public testing::TestWithParam<Setting> {};
+
+TEST_P(TerminalConventions, DecideWhichSequencesAreWritten) {
+    Game game({.via = Via::Terminal, .environment = GetParam().environment});
+    game.type("2\nx1\n0\nn3\n");
+    const process::Ending ending = game.finish();
+    EXPECT_TRUE(exited_normally(ending.status));
+    const Style& s = *GetParam().style;
+    EXPECT_EQ(visible(game.output()),
+              visible(s.title + menu(s) + help + menu(s) + digit_count_prompt(s) + rejected(s) +
+                      play_again + menu(s) + s.ending));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environment, TerminalConventions,
+    testing::Values(Setting{"Xterm", {{"TERM", "xterm-256color"}}, &terminal},
+                    Setting{"EmptyNoColorIsNoWish", {{"NO_COLOR", ""}}, &terminal},
+                    Setting{"NoColor", {{"NO_COLOR", "1"}}, &colourless},
+                    Setting{"DumbTerminal", {{"TERM", "dumb"}}, &plain},
+                    Setting{"NoTerm", {{"TERM", std::nullopt}}, &plain},
+                    Setting{"DumbWithNoColor", {{"TERM", "dumb"}, {"NO_COLOR", "1"}}, &plain}));
 
 } // namespace

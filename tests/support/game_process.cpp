@@ -22,7 +22,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int remaining_ms(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -59,6 +60,8 @@ struct termios exact_terminal() {
 } // namespace
 
 Game::Game(Options options) : via_(options.via) {
+    // A game that has gone must fail our writes, not end the tests.
+    signal(SIGPIPE, SIG_IGN);
     if (via_ == Via::Terminal) {
         struct termios terminal = exact_terminal();
         struct winsize size {};
@@ -67,6 +70,7 @@ Game::Game(Options options) : via_(options.via) {
         int master = -1;
         pid_ = forkpty(&master, nullptr, &terminal, &size);
         if (pid_ == 0) {
+            signal(SIGPIPE, SIG_DFL);
             // A colour terminal, whatever the tests themselves run in.
             setenv("TERM", "xterm", 1);
             unsetenv("NO_COLOR");
@@ -79,13 +83,22 @@ Game::Game(Options options) : via_(options.via) {
         pid_ = fork();
         if (pid_ == 0) {
             dup2(to_game[0], STDIN_FILENO);
-            if (options.output_to_dev_null) {
-                const int null = open("/dev/null", O_WRONLY);
-                dup2(null, STDOUT_FILENO);
-            } else {
-                dup2(from_game[1], STDOUT_FILENO);
+            switch (options.output) {
+            case Options::Output::Captured: dup2(from_game[1], STDOUT_FILENO); break;
+            case Options::Output::DevNull: dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO); break;
+            case Options::Output::Closed: close(STDOUT_FILENO); break;
+            case Options::Output::ReaderGone: {
+                int gone[2];
+                if (pipe(gone) != 0) _exit(127);
+                dup2(gone[1], STDOUT_FILENO);
+                close(gone[0]);
+                close(gone[1]);
+                break;
             }
-            for (int fd : {to_game[0], to_game[1], from_game[0], from_game[1]}) close(fd);
+            }
+            for (int fd : {to_game[0], to_game[1], from_game[0], from_game[1]})
+                close(fd);
+            signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
             exec_game(options);
         }
         close(to_game[0]);
@@ -109,7 +122,9 @@ Game::~Game() {
 
 bool Game::read_some(std::chrono::milliseconds timeout) {
     if (output_ended_) return false;
-    struct pollfd p {output_fd_, POLLIN, 0};
+    struct pollfd p {
+        output_fd_, POLLIN, 0
+    };
     if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;
     char buffer[65536];
     const ssize_t n = read(output_fd_, buffer, sizeof buffer);
@@ -133,8 +148,10 @@ void Game::type(std::string_view input) {
         if (p[0].revents & (POLLERR | POLLHUP)) break; // the game no longer reads
         if (p[0].revents & POLLOUT) {
             const ssize_t n = write(input_fd_, input.data(), input.size());
-            if (n > 0) input.remove_prefix(static_cast<std::size_t>(n));
-            else if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+            if (n > 0)
+                input.remove_prefix(static_cast<std::size_t>(n));
+            else if (n < 0 && errno != EAGAIN && errno != EINTR)
+                break;
         }
     }
 }
@@ -166,8 +183,7 @@ std::optional<std::string> Game::wait_for(std::initializer_list<std::string_view
 
 testing::AssertionResult Game::shows(std::string_view ending, std::chrono::milliseconds timeout) {
     if (wait_for({ending}, timeout)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "waited for  " << visible(ending)
-                                       << "\nthe player saw:\n"
+    return testing::AssertionFailure() << "waited for  " << visible(ending) << "\nthe player saw:\n"
                                        << visible(output_);
 }
 
@@ -191,7 +207,9 @@ Ending Game::finish(std::chrono::milliseconds timeout) {
     return ending;
 }
 
-void Game::send_signal(int signal) { kill(pid_, signal); }
+void Game::send_signal(int signal) {
+    kill(pid_, signal);
+}
 
 std::string visible(std::string_view bytes) {
     std::string shown;

@@ -26,7 +26,8 @@ struct Options {
     // Variables set (or, with no value, removed) for the game alone.
     std::vector<std::pair<std::string, std::optional<std::string>>> environment{};
     std::vector<std::string> arguments{};
-    bool output_to_dev_null = false;
+    enum class Output { Captured, DevNull, Closed, ReaderGone } output = Output::Captured;
+    bool ignore_sigpipe = false;
 };
 
 struct Ending {

@@ -14,8 +14,8 @@ namespace process {
 struct Round {
     int digits = 0;
     int upper_bound = 0;
-    std::vector<int> guesses{};// the last one is the hidden number
-    std::string transcript{}; // what the round should have written
+    std::vector<int> guesses{}; // the last one is the hidden number
+    std::string transcript{};   // what the round should have written
 };
 
 // Plays from the digit-count prompt to the play-again prompt. Fails the test
@@ -44,9 +44,9 @@ inline Round play_round(Game& game, int digits, const texts::Style& style) {
             return round;
         }
         if (*answer == texts::play_again) {
-            round.transcript += texts::bravo(guess, static_cast<long long>(round.guesses.size()),
-                                             style) +
-                                texts::play_again;
+            round.transcript +=
+                texts::bravo(guess, static_cast<long long>(round.guesses.size()), style) +
+                texts::play_again;
             return round;
         }
         round.transcript += *answer;

@@ -10,15 +10,27 @@ namespace texts {
 // The control sequences a terminal gets; all empty where the output is a pipe.
 struct Style {
     std::string clear, title, red, normal, green;
+    std::string ending; // how the game hands the terminal back
 };
 
 inline const Style plain{};
 inline const Style terminal{
     .clear = "\x1b[H\x1b[2J\x1b[3J",
-    .title = "\x1b]2;Tumbarelokvinat v1\x1b\\",
+    .title = "\x1b[22;2t\x1b]2;Tumbarelokvinat v1\x1b\\",
     .red = "\x1b[0;91;40m",
     .normal = "\x1b[0;37;40m",
     .green = "\x1b[0;92;40m",
+    .ending = "\x1b[23;2t\x1b[0m",
+};
+
+// A terminal whose user asked for no colour (NO_COLOR).
+inline const Style colourless{
+    .clear = terminal.clear,
+    .title = terminal.title,
+    .red = "",
+    .normal = "",
+    .green = "",
+    .ending = "\x1b[23;2t",
 };
 
 inline const std::string slashes(79, '/');

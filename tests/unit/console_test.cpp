@@ -38,17 +38,37 @@ TEST_F(Console, ClearsScreenAndScrollbackFromTheTopLeft) {
     EXPECT_EQ(out.str(), "\x1b[H\x1b[2J\x1b[3J");
 }
 
-TEST_F(Console, SetsTheTitleWithOsc2) {
+TEST_F(Console, SetsTheTitleWithOsc2AfterKeepingTheOldOne) {
     console::use({.colour = true, .control = true});
     console::set_title(out);
-    EXPECT_EQ(out.str(), "\x1b]2;Tumbarelokvinat v1\x1b\\");
+    EXPECT_EQ(out.str(), "\x1b[22;2t\x1b]2;Tumbarelokvinat v1\x1b\\");
 }
+
+struct Ending {
+    console::Features features;
+    std::string bytes;
+};
+
+class Closing : public Console, public testing::WithParamInterface<Ending> {};
+
+TEST_P(Closing, GivesBackTitleThenColours) {
+    console::use(GetParam().features);
+    console::close(out);
+    EXPECT_EQ(out.str(), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByFeatures, Closing,
+                         testing::Values(Ending{{.colour = true, .control = true},
+                                                "\x1b[23;2t\x1b[0m"},
+                                         Ending{{.colour = false, .control = true}, "\x1b[23;2t"},
+                                         Ending{{.colour = false, .control = false}, ""}));
 
 TEST_F(Console, WritesNothingWhereThereIsNoTerminal) {
     console::use({});
     console::set_title(out);
     console::clear(out);
     console::cvqt(out, "Red");
+    console::close(out);
     EXPECT_EQ(out.str(), "");
 }
 

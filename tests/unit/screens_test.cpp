@@ -188,7 +188,9 @@ struct Range {
     int upper_bound;
 };
 
-void PrintTo(const Range& r, std::ostream* os) { *os << testing::PrintToString(r.digits); }
+void PrintTo(const Range& r, std::ostream* os) {
+    *os << testing::PrintToString(r.digits);
+}
 
 class DigitCount : public Screens, public testing::WithParamInterface<Range> {};
 
