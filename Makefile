@@ -1,11 +1,12 @@
-# Configure once, then: make, make play, make test.
+# Configure once, then: make, make play, make test, make check.
 # PRESET=ci turns warnings into errors, as CI builds.
 
-PRESET ?= dev
-MAKEFLAGS += --no-print-directory
-JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
+PRESET       ?= dev
+JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 45
+MAKEFLAGS    += --no-print-directory
 
-.PHONY: all configure build play test clean
+.PHONY: all configure build play test sanitize fuzz check windows test-windows bench clean
 
 all: build
 
@@ -22,5 +23,48 @@ test: configure
 	cmake --build --preset $(PRESET) -j $(JOBS)
 	ctest --preset $(PRESET) -j $(JOBS)
 
+# The whole suite again, built with AddressSanitizer and UBSan.
+sanitize:
+	cmake --preset sanitize >/dev/null
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+# Whole sessions from random input, for a bounded time; fails on any finding.
+fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	mkdir -p build-fuzz/corpus
+	build-fuzz/session_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	    -dict=tests/fuzz/game.dict build-fuzz/corpus tests/fuzz/corpus
+
+check: test sanitize fuzz
+
+# The Windows build: a static .exe cross-built with mingw-w64.
+windows:
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS) --target tumbarelokvinat
+
+# The Windows unit tests, and the process tests against the .exe, under Wine
+# in a fresh prefix of its own.
+WINE       ?= $(firstword $(wildcard /usr/lib/wine/wine64) $(shell command -v wine64 wine 2>/dev/null))
+WINESERVER ?= $(firstword $(wildcard /usr/lib/wine/wineserver64) $(shell command -v wineserver 2>/dev/null))
+WINDOWS_PROCESS_TESTS = Pipes.*:AnyAnswerButOneAndTwo/*-Pipes.ManyMenuAndHelpVisitsEndNormallyInConstantMemory
+
+test-windows: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target process_tests
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+	set -e; \
+	export WINEPREFIX="$$(mktemp -d)" WINEDEBUG=-all WINE="$(WINE)"; \
+	trap '"$(WINESERVER)" -k 2>/dev/null; rm -rf "$$WINEPREFIX"' EXIT; \
+	"$(WINESERVER)" -p; \
+	"$(WINE)" wineboot --init 2>/dev/null; \
+	ctest --preset windows; \
+	TUMBARELOKVINAT_WINDOWS_GAME="$(CURDIR)/build-windows/tumbarelokvinat.exe" \
+	    build/tests/process_tests --gtest_filter='$(WINDOWS_PROCESS_TESTS)'
+
+bench:
+	bench/run
+
 clean:
-	rm -rf build
+	rm -rf build build-sanitize build-fuzz build-release build-windows

@@ -53,14 +53,11 @@ char ending[32];
 std::size_t ending_length = 0;
 
 void prepare_ending() {
-    std::string_view parts[2];
-    if (in_use.control) parts[0] = title_restore;
-    if (in_use.colour) parts[1] = colour_reset;
+    const std::string_view parts[] = {in_use.control ? title_restore : "",
+                                      in_use.colour ? colour_reset : ""};
     ending_length = 0;
-    for (std::string_view part : parts) {
-        std::memcpy(ending + ending_length, part.data(), part.size());
-        ending_length += part.size();
-    }
+    for (std::string_view part : parts)
+        ending_length += part.copy(ending + ending_length, part.size());
 }
 
 // Async-signal-safe: one write of fixed bytes, then the signal's own action

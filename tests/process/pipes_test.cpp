@@ -78,6 +78,19 @@ INSTANTIATE_TEST_SUITE_P(AnyAnswerButOneAndTwo, MenuQuits,
                                          Quitting{"\n\n   \t3\n", false}, Quitting{"", true},
                                          Quitting{"\n\n", true}));
 
+TEST(Pipes, LinesEndAsIsTheCustomOfThePlatform) {
+    Game game;
+    game.type("2\nx\n3\n");
+    EXPECT_TRUE(exited_normally(game.finish().status));
+    const std::string& raw = game.raw_output();
+    const std::string expected = menu() + help + menu();
+    std::string with_platform_line_ends;
+    for (const char ch : expected)
+        with_platform_line_ends +=
+            ch == '\n' && windows_game() ? std::string("\r\n") : std::string(1, ch);
+    EXPECT_EQ(visible(raw), visible(with_platform_line_ends));
+}
+
 TEST(Pipes, BlankLinesAtTheMenuAreWaitedThrough) {
     Game game;
     ASSERT_TRUE(game.shows(menu()));

@@ -27,6 +27,11 @@ int remaining_ms(Clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+const char* wine() {
+    const char* wine = std::getenv("WINE");
+    return wine && *wine ? wine : "wine64";
+}
+
 [[noreturn]] void exec_game(const Options& options) {
     for (const auto& [name, value] : options.environment) {
         if (value)
@@ -34,12 +39,18 @@ int remaining_ms(Clock::time_point deadline) {
         else
             unsetenv(name.c_str());
     }
-    std::vector<char*> argv{const_cast<char*>(GAME_BINARY)};
+    std::vector<char*> argv;
+    if (windows_game()) {
+        argv.push_back(const_cast<char*>(wine()));
+        argv.push_back(std::getenv("TUMBARELOKVINAT_WINDOWS_GAME"));
+    } else {
+        argv.push_back(const_cast<char*>(GAME_BINARY));
+    }
     for (const std::string& argument : options.arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execv(GAME_BINARY, argv.data());
-    std::perror("execv " GAME_BINARY);
+    execvp(argv[0], argv.data());
+    std::perror(argv[0]);
     _exit(127);
 }
 
@@ -129,12 +140,27 @@ bool Game::read_some(std::chrono::milliseconds timeout) {
     char buffer[65536];
     const ssize_t n = read(output_fd_, buffer, sizeof buffer);
     if (n > 0) {
-        output_.append(buffer, static_cast<std::size_t>(n));
+        take(std::string_view(buffer, static_cast<std::size_t>(n)));
         return true;
     }
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
     output_ended_ = true; // end of file, or EIO once a terminal's game has gone
     return false;
+}
+
+// A Windows game ends its lines with CR LF; the tests compare the text with
+// plain line ends, so each CR LF pair counts as one line end here.
+void Game::take(std::string_view bytes) {
+    raw_output_ += bytes;
+    if (!windows_game()) {
+        output_ += bytes;
+        return;
+    }
+    for (const char ch : bytes) {
+        if (pending_cr_ && ch != '\n') output_ += '\r';
+        pending_cr_ = ch == '\r';
+        if (!pending_cr_) output_ += ch;
+    }
 }
 
 void Game::type(std::string_view input) {
@@ -209,6 +235,11 @@ Ending Game::finish(std::chrono::milliseconds timeout) {
 
 void Game::send_signal(int signal) {
     kill(pid_, signal);
+}
+
+bool windows_game() {
+    const char* game = std::getenv("TUMBARELOKVINAT_WINDOWS_GAME");
+    return game && *game;
 }
 
 std::string visible(std::string_view bytes) {

@@ -62,19 +62,28 @@ class Game {
     void send_signal(int signal);
 
     const std::string& output() const { return output_; }
+    const std::string& raw_output() const { return raw_output_; }
     pid_t pid() const { return pid_; }
 
   private:
     bool read_some(std::chrono::milliseconds timeout);
+    void take(std::string_view bytes);
 
     Via via_;
     pid_t pid_ = -1;
     int input_fd_ = -1;
     int output_fd_ = -1; // the same descriptor as input_fd_ for a terminal
     bool output_ended_ = false;
-    std::string output_;
+    std::string output_;     // with plain line ends
+    std::string raw_output_; // as written
+    bool pending_cr_ = false;
     std::size_t answered_ = 0; // how much output the last wait_for accounted for
 };
+
+// Whether the game under test is the Windows build, run under Wine: set
+// TUMBARELOKVINAT_WINDOWS_GAME to its .exe (and WINE to the loader, if
+// wine64 is not on the PATH).
+bool windows_game();
 
 // The output as a reader sees it in a failure message: escapes and line ends
 // spelled out.

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "game/game.h"
+#include "screens_fixture.h"
 #include "texts.h"
 
 #include <gtest/gtest.h>
@@ -13,45 +14,12 @@ namespace {
 using game::Screen;
 using namespace texts;
 
-// The seam for the hidden number: tests choose it and see the range asked for.
-int hidden_number = 42;
-int drawn_from = 0;
-int draw_fixed(int upper_bound) {
-    drawn_from = upper_bound;
-    return hidden_number;
-}
-
-class Screens : public testing::Test {
-  protected:
-    std::istringstream in;
-    std::ostringstream out;
-    game::Session session{in, out, draw_fixed};
-
-    void SetUp() override {
-        console::use({});
-        hidden_number = 42;
-        drawn_from = 0;
-    }
-    void TearDown() override { console::use({}); }
-
-    void type(std::string input) { in.str(std::move(input)); }
-    std::string shown() const { return out.str(); }
-    std::string left() { return {std::istreambuf_iterator<char>(in), {}}; }
-};
-
 // ---- Main menu and help ----------------------------------------------------
 
 TEST_F(Screens, MenuShowsTheBannerAndTheMenu) {
     type("3");
     EXPECT_EQ(game::start(session), Screen::Quit);
     EXPECT_EQ(shown(), menu());
-}
-
-TEST_F(Screens, MenuClearsAndColoursOnATerminal) {
-    console::use({.colour = true, .control = true});
-    type("3");
-    game::start(session);
-    EXPECT_EQ(shown(), menu(terminal));
 }
 
 TEST_F(Screens, BannerLinesFitAnEightyColumnConsole) {
@@ -168,21 +136,6 @@ TEST_F(Screens, RoundLooksAsTheWorkedExample) {
                        " Oshte edna igra ili iskash da se varnesh v glavnoto menu? (y/n) ");
 }
 
-TEST_F(Screens, RoundColoursItsPiecesOnATerminal) {
-    console::use({.colour = true, .control = true});
-    type("2\n50\n30\n42\n");
-    game::game(session);
-    EXPECT_EQ(shown(), "\x1b[0;37;40m\n"
-                       " Predloji chislo do koeto 6te poznavash \x1b[0;91;40m(MAX : 5 cifreno)"
-                       "\x1b[0;37;40m : "
-                       " Predloji chislo ot 1 do 99\n\n"
-                       " Predlagai : \n"
-                       "\x1b[0;91;40m** Nadolu : \x1b[0;37;40m\n"
-                       "\x1b[0;91;40m** Nagore : \x1b[0;37;40m\n"
-                       "\x1b[0;92;40m Bravo! Ti pozna chisloto 42 sas 3 opita!\n"
-                       "\x1b[0;37;40m\n");
-}
-
 struct Range {
     std::string digits;
     int upper_bound;
@@ -275,16 +228,6 @@ TEST_F(Screens, GuessThatIsNoNumberIsAskedAgainWithoutCounting) {
     EXPECT_EQ(shown(), digit_count_prompt() + range(99) + first_guess_prompt + invalid() +
                            first_guess_prompt + higher() + invalid() + "** Nagore : " + invalid() +
                            "** Nagore : " + invalid() + "** Nagore : " + bravo(50, 2));
-}
-
-TEST_F(Screens, GuessThatIsNoNumberKeepsTheRedHintOnATerminal) {
-    console::use({.colour = true, .control = true});
-    hidden_number = 50;
-    type("2\n60\nx\n50\n");
-    game::game(session);
-    EXPECT_EQ(shown(), digit_count_prompt(terminal) + range(99) + first_guess_prompt +
-                           lower(terminal) + invalid(terminal) + terminal.red +
-                           "** Nadolu : " + terminal.normal + bravo(50, 2, terminal));
 }
 
 struct Cut {

@@ -1,0 +1,54 @@
+// Feeds arbitrary bytes as the player's whole input to a complete session,
+// from the menu to the end, and checks that every input ends the game the
+// normal way, having written no more than a fixed amount per byte read:
+// the game never writes without reading.
+
+#include "console/console.h"
+#include "game/game.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <streambuf>
+
+namespace {
+
+// More than the longest stretch the game writes for one byte of input: the
+// help screen and a whole menu with all its escape sequences.
+constexpr std::size_t most_output_per_byte = 4096;
+
+// Counts what the game writes and keeps none of it.
+class CountingOutput : public std::streambuf {
+  public:
+    std::size_t written = 0;
+
+  protected:
+    int overflow(int ch) override {
+        ++written;
+        return ch;
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        written += static_cast<std::size_t>(n);
+        return n;
+    }
+};
+
+// A fixed stand-in for the C library's generator.
+int draw_fixed(int upper_bound) {
+    return 4242 % upper_bound + 1;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    CountingOutput counter;
+    std::ostream out(&counter);
+    console::use({.colour = true, .control = true});
+
+    game::Session session{in, out, draw_fixed};
+    if (game::play(session) != EXIT_SUCCESS) std::abort();
+    if (counter.written > most_output_per_byte * (size + 1)) std::abort();
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// Screens on in-memory streams, with the hidden number chosen by the test.
+
+#include "console/console.h"
+#include "game/game.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+// The seam for the hidden number: tests choose it and see the range asked for.
+inline int hidden_number = 42;
+inline int drawn_from = 0;
+inline int draw_fixed(int upper_bound) {
+    drawn_from = upper_bound;
+    return hidden_number;
+}
+
+class Screens : public testing::Test {
+  protected:
+    std::istringstream in;
+    std::ostringstream out;
+    game::Session session{in, out, draw_fixed};
+
+    void SetUp() override {
+        console::use({});
+        hidden_number = 42;
+        drawn_from = 0;
+    }
+    void TearDown() override { console::use({}); }
+
+    void type(std::string input) { in.str(std::move(input)); }
+    std::string shown() const { return out.str(); }
+    std::string left() { return {std::istreambuf_iterator<char>(in), {}}; }
+};
