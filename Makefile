@@ -6,7 +6,7 @@ JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 45
 MAKEFLAGS    += --no-print-directory
 
-.PHONY: all configure build play test sanitize fuzz check windows test-windows bench clean
+.PHONY: all configure build play test sanitize fuzz check windows test-windows package screenshot bench clean
 
 all: build
 
@@ -63,8 +63,28 @@ test-windows: configure
 	TUMBARELOKVINAT_WINDOWS_GAME="$(CURDIR)/build-windows/tumbarelokvinat.exe" \
 	    build/tests/process_tests --gtest_filter='$(WINDOWS_PROCESS_TESTS)'
 
+# dist/tumbarelokvinat_1.0.0_<arch>.deb, and, where the Windows build
+# exists, dist/tumbarelokvinat-1.0.0-windows-x86_64.zip with the README.
+WINDOWS_ZIP = tumbarelokvinat-1.0.0-windows-x86_64
+package:
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+	cd build-release && cpack -G DEB -B $(CURDIR)/dist
+	rm -rf dist/_CPack_Packages
+	if [ -f build-windows/tumbarelokvinat.exe ]; then \
+	    rm -rf dist/$(WINDOWS_ZIP) dist/$(WINDOWS_ZIP).zip && mkdir -p dist/$(WINDOWS_ZIP) && \
+	    cp build-windows/tumbarelokvinat.exe README.md dist/$(WINDOWS_ZIP)/ && \
+	    (cd dist && cmake -E tar cf $(WINDOWS_ZIP).zip --format=zip $(WINDOWS_ZIP)) && \
+	    rm -rf dist/$(WINDOWS_ZIP) && echo "dist/$(WINDOWS_ZIP).zip"; \
+	fi
+
+# Plays a short session in a pseudo-terminal and draws it: docs/screenshot.svg.
+screenshot: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target tumbarelokvinat screenshot
+	build/screenshot build/tumbarelokvinat docs/screenshot.svg
+
 bench:
 	bench/run
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-release build-windows
+	rm -rf build build-sanitize build-fuzz build-release build-windows dist

@@ -44,10 +44,14 @@ void clear(std::ostream& out) {
     SetConsoleCursorPosition(console, top_left);
 }
 
-void set_title(std::ostream&) { SetConsoleTitleA("Tumbarelokvinat v1"); }
+void set_title(std::ostream&) {
+    SetConsoleTitleA("Tumbarelokvinat v1");
+}
 
 // The game ends in "Normal", the Windows console's own default colours; only
 // the text is left to hand over.
-void close(std::ostream& out) { out.flush(); }
+void close(std::ostream& out) {
+    out.flush();
+}
 
 } // namespace console
