@@ -195,30 +195,9 @@ class Session {
         close(master_);
     }
 
-    void wait_for(const std::string& ending) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (output_.size() < ending.size() ||
-               output_.compare(output_.size() - ending.size(), ending.size(), ending) != 0) {
-            if (std::chrono::steady_clock::now() > deadline)
-                fail("the game did not show: " + ending);
-            struct pollfd p {
-                master_, POLLIN, 0
-            };
-            if (poll(&p, 1, 100) <= 0) continue;
-            char buffer[4096];
-            const ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n <= 0) fail("the game ended early");
-            output_.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-
-    void type(const std::string& keys) {
-        if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
-            fail("could not type");
-    }
-
-    // Waits for the first of the endings; returns its index.
-    std::size_t wait_for_any(const std::vector<std::string>& endings) {
+    // Reads until the game's newest output ends with one of the endings;
+    // returns which.
+    std::size_t wait_for(const std::vector<std::string>& endings) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         const std::size_t from = output_.size();
         for (;;) {
@@ -234,6 +213,11 @@ class Session {
             if (n <= 0) fail("the game ended early");
             output_.append(buffer, static_cast<std::size_t>(n));
         }
+    }
+
+    void type(const std::string& keys) {
+        if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+            fail("could not type");
     }
 
     const std::string& output() const { return output_; }
@@ -257,11 +241,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     Session session(argv[1]);
-    session.wait_for("Vashiq izbor: ");
+    session.wait_for({"Vashiq izbor: "});
     session.type("1\r");
-    session.wait_for("(MAX : 5 cifreno)\x1b[0;37;40m : ");
+    session.wait_for({"(MAX : 5 cifreno)\x1b[0;37;40m : "});
     session.type("2\r");
-    session.wait_for(" Predlagai : ");
+    session.wait_for({" Predlagai : "});
 
     const std::string higher = "** Nagore : \x1b[0;37;40m", lower = "** Nadolu : \x1b[0;37;40m";
     const std::string play_again = "(y/n) ";
@@ -270,9 +254,12 @@ int main(int argc, char** argv) {
         const int guess = low + (high - low) / 2;
         session.type(std::to_string(guess) + "\r");
         ++guesses;
-        const std::size_t answer = session.wait_for_any({higher, lower, play_again});
+        const std::size_t answer = session.wait_for({higher, lower, play_again});
         if (answer == 2) break;
-        (answer == 0 ? low : high) = answer == 0 ? guess + 1 : guess - 1;
+        if (answer == 0)
+            low = guess + 1;
+        else
+            high = guess - 1;
         if (guesses > 10) Session::fail("the number was not found by halving");
     }
 

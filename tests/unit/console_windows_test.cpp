@@ -5,25 +5,13 @@
 
 #include "console/console.h"
 
+#include "held_output.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-// Holds everything written until a flush, as a console's buffer does.
-struct HeldOutput : std::streambuf {
-    std::string held, shown;
-    int overflow(int ch) override {
-        held.push_back(static_cast<char>(ch));
-        return ch;
-    }
-    int sync() override {
-        shown += held;
-        held.clear();
-        return 0;
-    }
-};
 
 TEST(WindowsConsole, ColourSwitchFlushesTheTextBeforeIt) {
     HeldOutput console;

@@ -2,6 +2,8 @@
 
 #include "game/game.h"
 
+#include "held_output.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -94,20 +96,6 @@ TEST(DiscardLine, StopsAtTheEndOfInput) {
     game::discard_line(f.session);
     EXPECT_EQ(f.left(), "");
 }
-
-// Holds everything written until a flush, as a console's buffer does.
-struct HeldOutput : std::streambuf {
-    std::string held, shown;
-    int overflow(int ch) override {
-        held.push_back(static_cast<char>(ch));
-        return ch;
-    }
-    int sync() override {
-        shown += held;
-        held.clear();
-        return 0;
-    }
-};
 
 // A prompt must be on screen before the program waits for the answer.
 TEST(Readers, FlushTheOutputFirst) {
