@@ -3,18 +3,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 std::string run_screenshot(const std::filesystem::path& svg) {
-    const std::string command =
-        std::string("'") + SCREENSHOT_TOOL + "' '" + GAME_BINARY + "' '" + svg.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(SCREENSHOT_TOOL, SCREENSHOT_TOOL, GAME_BINARY, svg.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     std::ifstream file(svg);
     std::stringstream text;
     text << file.rdbuf();
