@@ -32,19 +32,18 @@ bool take_answer(Session& session) {
 // first one, then the hint that the last wrong guess earned.
 enum class GuessPrompt { First, Higher, Lower };
 
+// A hint is red, and the guess typed after it grey.
+void hint(std::ostream& out, const char* text) {
+    cvqt(out, "Red");
+    out << text;
+    cvqt(out, "Normal");
+}
+
 void ask_for_guess(std::ostream& out, GuessPrompt prompt) {
     switch (prompt) {
     case GuessPrompt::First: out << " Predlagai : "; break;
-    case GuessPrompt::Higher:
-        cvqt(out, "Red");
-        out << "** Nagore : ";
-        cvqt(out, "Normal");
-        break;
-    case GuessPrompt::Lower:
-        cvqt(out, "Red");
-        out << "** Nadolu : ";
-        cvqt(out, "Normal");
-        break;
+    case GuessPrompt::Higher: hint(out, "** Nagore : "); break;
+    case GuessPrompt::Lower: hint(out, "** Nadolu : "); break;
     }
 }
 

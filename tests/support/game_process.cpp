@@ -166,13 +166,13 @@ void Game::take(std::string_view bytes) {
 void Game::type(std::string_view input) {
     const auto deadline = Clock::now() + 60s;
     while (!input.empty() && Clock::now() < deadline) {
-        struct pollfd p[2] = {{input_fd_, POLLOUT, 0}, {output_fd_, POLLIN, 0}};
-        const nfds_t count = output_ended_ || via_ == Via::Terminal ? 1 : 2;
-        if (poll(p, count, 100) < 0 && errno != EINTR) break;
-        if (count == 2 && (p[1].revents & (POLLIN | POLLHUP))) read_some(0ms);
-        if (via_ == Via::Terminal) read_some(0ms);
-        if (p[0].revents & (POLLERR | POLLHUP)) break; // the game no longer reads
-        if (p[0].revents & POLLOUT) {
+        struct pollfd p {
+            input_fd_, POLLOUT, 0
+        };
+        if (poll(&p, 1, 100) < 0 && errno != EINTR) break;
+        read_some(0ms); // whatever the game wrote meanwhile, so that it never waits on us
+        if (p.revents & (POLLERR | POLLHUP)) break; // the game no longer reads
+        if (p.revents & POLLOUT) {
             const ssize_t n = write(input_fd_, input.data(), input.size());
             if (n > 0)
                 input.remove_prefix(static_cast<std::size_t>(n));

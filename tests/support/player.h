@@ -22,8 +22,8 @@ struct Round {
 // (and returns what it has) when the game does not answer as expected.
 inline Round play_round(Game& game, int digits, const texts::Style& style) {
     Round round{.digits = digits};
-    const std::string upper_bounds[] = {"9", "99", "999", "9999", "9999"};
-    round.upper_bound = std::stoi(upper_bounds[digits - 1]);
+    const int upper_bounds[] = {9, 99, 999, 9999, 9999};
+    round.upper_bound = upper_bounds[digits - 1];
 
     EXPECT_TRUE(game.shows(texts::digit_count_prompt(style)));
     game.type(std::to_string(digits) + "\n");
