@@ -59,7 +59,7 @@ test-windows: configure
 	trap '"$(WINESERVER)" -k 2>/dev/null; rm -rf "$$WINEPREFIX"' EXIT; \
 	"$(WINESERVER)" -p; \
 	"$(WINE)" wineboot --init 2>/dev/null; \
-	ctest --preset windows; \
+	script -qec "ctest --preset windows" /dev/null </dev/null; \
 	TUMBARELOKVINAT_WINDOWS_GAME="$(CURDIR)/build-windows/tumbarelokvinat.exe" \
 	    build/tests/process_tests --gtest_filter='$(WINDOWS_PROCESS_TESTS)'
 

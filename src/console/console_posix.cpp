@@ -19,7 +19,9 @@
 //
 // The terminal is handed back as it was found, however the game ends: the
 // last bytes written are always the title pop and SGR 0, from close() or,
-// when a signal ends the game, from its handler.
+// when a signal ends the game, from its handler. A game stopped by job
+// control (Ctrl-Z) hands it back the same way while it is stopped, and takes
+// it again when continued: the title pushed and set, the colour put back.
 
 #include "console.h"
 
@@ -43,7 +45,9 @@ constexpr std::string_view title_sequence = "\x1b[22;2t"                       /
 constexpr std::string_view title_restore = "\x1b[23;2t";                       // pop title
 constexpr std::string_view colour_reset = "\x1b[0m";                           // SGR 0
 
+// Signals that end the game, and those that stop it until it is continued.
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int stopping_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 Features in_use;
 
@@ -51,6 +55,13 @@ Features in_use;
 // that a signal handler only has to write it.
 char ending[32];
 std::size_t ending_length = 0;
+
+// What a signal handler needs to know of the game's state, kept where it may
+// read it: whether the game holds the terminal (from the title on, until
+// close()), and the colour switched to last, as an index into colours (-1
+// before the first switch).
+volatile std::sig_atomic_t holding_terminal = 0;
+volatile std::sig_atomic_t colour_in_force = -1;
 
 void prepare_ending() {
     const std::string_view parts[] = {in_use.control ? title_restore : "",
@@ -60,27 +71,88 @@ void prepare_ending() {
         ending_length += part.copy(ending + ending_length, part.size());
 }
 
-// Async-signal-safe: one write of fixed bytes, then the signal's own action
-// (restored by SA_RESETHAND) once this returns, so the exit status says
-// which signal ended the game.
+// Async-signal-safe, like everything below that a handler calls.
+void write_all(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void hand_terminal_back() {
+    if (holding_terminal) write_all(std::string_view(ending, ending_length));
+}
+
+void take_terminal_again() {
+    if (!holding_terminal) return;
+    if (in_use.control) write_all(title_sequence);
+    if (in_use.colour && colour_in_force >= 0) write_all(colours[colour_in_force].sgr);
+}
+
+// While one handler runs, the others wait: a stop never splits an ending, and
+// a signal that ends a stopped game is taken only once it has taken the
+// terminal again, so the title is pushed and popped in pairs.
+sigset_t all_handled_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : ending_signals)
+        sigaddset(&set, signal);
+    for (int signal : stopping_signals)
+        sigaddset(&set, signal);
+    return set;
+}
+
+// Hands the terminal back, then the signal's own action (restored by
+// SA_RESETHAND) once this returns, so the exit status says which signal
+// ended the game.
 extern "C" void end_on_signal(int signal) {
     const int saved_errno = errno;
-    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, ending, ending_length);
+    hand_terminal_back();
     raise(signal);
     errno = saved_errno;
 }
 
-void restore_terminal_on_signals() {
-    for (int signal : ending_signals) {
-        struct sigaction current {};
-        sigaction(signal, nullptr, &current);
-        if (current.sa_handler == SIG_IGN) continue; // whoever started us wants it ignored
-        struct sigaction action {};
-        action.sa_handler = end_on_signal;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
-    }
+void install(int signal, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    action.sa_mask = all_handled_signals();
+    sigaction(signal, &action, nullptr);
+}
+
+// Hands the terminal back and stops for real, by the signal's own action.
+// Execution comes back here when the game is continued (SIGCONT), before
+// anything else is written: the terminal is taken again, and the game goes
+// on where it was, its read restarted (SA_RESTART).
+extern "C" void stop_on_signal(int signal) {
+    const int saved_errno = errno;
+    hand_terminal_back();
+
+    install(signal, SIG_DFL, 0);
+    raise(signal); // held back while this handler runs...
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr); // ...and taken here: stopped
+
+    install(signal, stop_on_signal, SA_RESTART);
+    take_terminal_again();
+    errno = saved_errno;
+}
+
+bool ignored(int signal) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    return current.sa_handler == SIG_IGN; // whoever started us wants it ignored
+}
+
+void hand_terminal_back_on_signals() {
+    for (int signal : ending_signals)
+        if (!ignored(signal)) install(signal, end_on_signal, SA_RESETHAND);
+    for (int signal : stopping_signals)
+        if (!ignored(signal)) install(signal, stop_on_signal, SA_RESTART);
 }
 
 bool terminal_understands_escapes() {
@@ -98,17 +170,22 @@ bool colour_wanted() {
 void open() {
     const bool escapes = isatty(STDOUT_FILENO) == 1 && terminal_understands_escapes();
     use({.colour = escapes && colour_wanted(), .control = escapes});
-    if (escapes) restore_terminal_on_signals();
+    if (escapes) hand_terminal_back_on_signals();
 }
 
 void use(Features features) {
     in_use = features;
+    holding_terminal = 0;
+    colour_in_force = -1;
     prepare_ending();
 }
 
 void cvqt(std::ostream& out, std::string_view colour_name) {
     if (!in_use.colour) return;
-    if (const Colour* colour = find_colour(colour_name)) out << colour->sgr;
+    const Colour* colour = find_colour(colour_name);
+    if (!colour) return;
+    out << colour->sgr;
+    colour_in_force = static_cast<std::sig_atomic_t>(colour - colours);
 }
 
 void clear(std::ostream& out) {
@@ -116,10 +193,13 @@ void clear(std::ostream& out) {
 }
 
 void set_title(std::ostream& out) {
-    if (in_use.control) out << title_sequence;
+    if (!in_use.control) return;
+    out << title_sequence;
+    holding_terminal = 1;
 }
 
 void close(std::ostream& out) {
+    holding_terminal = 0;
     out << std::string_view(ending, ending_length) << std::flush;
 }
 

@@ -5,6 +5,11 @@
 //
 // No command interpreter is started for clearing or the title: system("cls")
 // would run whatever program COMSPEC names.
+//
+// The console is handed back as the game found it, however the game ends:
+// its colours and title, read at start, are put back by close() and, when
+// Ctrl-C, Ctrl-Break or closing the window ends the game, by the console's
+// control handler.
 
 #include "console.h"
 
@@ -16,10 +21,49 @@
 #include <windows.h>
 
 namespace console {
+namespace {
+
+// The console as the game found it. Written once by open(), before the
+// control handler is set, and only read after; the title as UTF-16, so that
+// a title in any script (a Cyrillic one, say) comes back whole.
+struct Found {
+    bool has_attributes = false;
+    WORD attributes = 0;
+    bool has_title = false;
+    wchar_t title[4096] = {};
+} found;
+
+void hand_console_back() {
+    if (found.has_attributes)
+        SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), found.attributes);
+    if (found.has_title) SetConsoleTitleW(found.title);
+}
+
+// Runs on a thread of its own. Returning FALSE passes the event on to the
+// default handler, which ends the process with the usual status.
+BOOL WINAPI hand_back_on_control_event(DWORD) {
+    hand_console_back();
+    return FALSE;
+}
+
+} // namespace
+
+void open() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+        found.attributes = info.wAttributes;
+        found.has_attributes = true;
+    }
+    // An empty title reads as 0 characters, as a failure does; only the
+    // error code tells them apart.
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length = GetConsoleTitleW(found.title, sizeof found.title / sizeof *found.title);
+    found.has_title = length > 0 || GetLastError() == ERROR_SUCCESS;
+    SetConsoleCtrlHandler(hand_back_on_control_event, TRUE);
+}
 
 // The console API finds out by itself whether there is a console to act on;
-// there is nothing to decide up front.
-void open() {}
+// there is nothing more to decide up front.
 void use(Features) {}
 
 void cvqt(std::ostream& out, std::string_view colour_name) {
@@ -48,10 +92,9 @@ void set_title(std::ostream&) {
     SetConsoleTitleA("Tumbarelokvinat v1");
 }
 
-// The game ends in "Normal", the Windows console's own default colours; only
-// the text is left to hand over.
 void close(std::ostream& out) {
     out.flush();
+    hand_console_back();
 }
 
 } // namespace console

@@ -20,6 +20,10 @@ using Draw = int (*)(int upper_bound);
 // once: two rounds begun in the same second get the same number.
 int draw_hidden_number(int upper_bound);
 
+// The hidden number that the generator's value `generated` (0 or more)
+// makes: from 1 to upper_bound inclusive.
+int hidden_number_from(int generated, int upper_bound);
+
 // Everything a screen works with.
 struct Session {
     std::istream& in;
@@ -43,8 +47,9 @@ int play(Session& session);
 // line ends). Only what a reader takes is consumed; the rest of the line is
 // left for the next one.
 
-// The next character that is not blank; nothing when input is exhausted or
-// the output can no longer be written.
+// The next character that is not blank, taken whole: all the bytes of a
+// UTF-8 character are consumed, and its first byte is returned. Nothing when
+// input is exhausted or the output can no longer be written.
 std::optional<char> read_answer(Session& session);
 
 struct Number {

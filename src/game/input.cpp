@@ -21,6 +21,20 @@ bool is_digit(int ch) {
     return ch >= '0' && ch <= '9';
 }
 
+// UTF-8: how many continuation bytes (10xxxxxx) a lead byte announces. A
+// byte that leads nothing (ASCII, a stray continuation, 0xF8 and above)
+// stands alone.
+int continuation_bytes_after(int lead) {
+    if (lead >= 0xC0 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) return 2;
+    if (lead >= 0xF0 && lead <= 0xF7) return 3;
+    return 0;
+}
+
+bool is_continuation_byte(int ch) {
+    return ch >= 0x80 && ch <= 0xBF;
+}
+
 // Puts the prompt on screen. A player nobody can show anything to cannot
 // play, so output that no longer works counts as the end of input.
 bool show_prompt(Session& session) {
@@ -41,10 +55,19 @@ int peek_past_blanks(std::streambuf& input) {
 std::optional<char> read_answer(Session& session) {
     if (!show_prompt(session)) return std::nullopt;
     std::streambuf& input = *session.in.rdbuf();
-    const int ch = peek_past_blanks(input);
-    if (ch == end_of_input) return std::nullopt;
+    const int lead = peek_past_blanks(input);
+    if (lead == end_of_input) return std::nullopt;
+    // One keypress is one answer: a letter that UTF-8 writes in several bytes
+    // (Cyrillic, say) is taken whole, so that none of its bytes is left over
+    // as the next prompt's answer. Only bytes that do continue it are taken,
+    // and past a byte that announces none nothing is even looked at, so an
+    // answer never waits for input that comes after it.
     input.sbumpc();
-    return Traits::to_char_type(ch);
+    for (int left = continuation_bytes_after(lead); left > 0; --left) {
+        if (!is_continuation_byte(input.sgetc())) break;
+        input.sbumpc();
+    }
+    return Traits::to_char_type(lead);
 }
 
 Number read_number(Session& session) {

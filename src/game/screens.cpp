@@ -79,7 +79,11 @@ bool is_digit_count(const Number& n) {
 
 int draw_hidden_number(int upper_bound) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    return std::rand() % upper_bound + 1;
+    return hidden_number_from(std::rand(), upper_bound);
+}
+
+int hidden_number_from(int generated, int upper_bound) {
+    return generated % upper_bound + 1;
 }
 
 Screen start(Session& session) {

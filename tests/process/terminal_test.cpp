@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Setting {
     const char* name;
-    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    Options::Environment environment;
     const texts::Style* style;
 };
 

@@ -64,8 +64,21 @@ struct termios exact_terminal() {
     t.c_cc[VEOF] = 4;    // Ctrl-D
     t.c_cc[VINTR] = 3;   // Ctrl-C
     t.c_cc[VQUIT] = 034; // Ctrl-backslash
+    t.c_cc[VSUSP] = 032; // Ctrl-Z
     t.c_cc[VMIN] = 1;
     return t;
+}
+
+// An interactive bash with job control and nothing of the user's: no startup
+// files, no line editing (the terminal's own line discipline, as the game
+// gets it) and no history file.
+[[noreturn]] void exec_job_control_shell() {
+    setenv("PS1", shell_prompt.c_str(), 1);
+    setenv("HISTFILE", "", 1);
+    execlp("bash", "bash", "--norc", "--noprofile", "--noediting", "-i",
+           static_cast<char*>(nullptr));
+    std::perror("bash");
+    _exit(127);
 }
 
 } // namespace
@@ -85,6 +98,11 @@ Game::Game(Options options) : via_(options.via) {
             // A colour terminal, whatever the tests themselves run in.
             setenv("TERM", "xterm", 1);
             unsetenv("NO_COLOR");
+            if (options.job_control_shell) {
+                for (const auto& [name, value] : options.environment)
+                    value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+                exec_job_control_shell();
+            }
             exec_game(options);
         }
         input_fd_ = output_fd_ = master;
@@ -235,6 +253,14 @@ Ending Game::finish(std::chrono::milliseconds timeout) {
 
 void Game::send_signal(int signal) {
     kill(pid_, signal);
+}
+
+pid_t Game::foreground() const {
+    return tcgetpgrp(output_fd_);
+}
+
+std::string game_path() {
+    return GAME_BINARY;
 }
 
 bool windows_game() {

@@ -24,11 +24,17 @@ enum class Via { Pipes, Terminal };
 struct Options {
     Via via = Via::Pipes;
     // Variables set (or, with no value, removed) for the game alone.
-    std::vector<std::pair<std::string, std::optional<std::string>>> environment{};
+    using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    Environment environment{};
     std::vector<std::string> arguments{};
     enum class Output { Captured, DevNull, Closed, ReaderGone } output = Output::Captured;
     bool ignore_sigpipe = false;
+    // In a terminal: start an interactive bash with job control (prompt
+    // shell_prompt) instead of the game, for the test to start the game from.
+    bool job_control_shell = false;
 };
+
+inline const std::string shell_prompt = "shell$ ";
 
 struct Ending {
     int status = -1; // as waitpid() reports it
@@ -61,6 +67,10 @@ class Game {
 
     void send_signal(int signal);
 
+    // In a terminal: the process group in the foreground, which is the game
+    // once a job-control shell has started it.
+    pid_t foreground() const;
+
     const std::string& output() const { return output_; }
     const std::string& raw_output() const { return raw_output_; }
     pid_t pid() const { return pid_; }
@@ -88,6 +98,9 @@ bool windows_game();
 // The output as a reader sees it in a failure message: escapes and line ends
 // spelled out.
 std::string visible(std::string_view bytes);
+
+// The path of the game under test, as a shell would be given it.
+std::string game_path();
 
 // Exit status 0, or what happened instead.
 testing::AssertionResult exited_normally(int status);

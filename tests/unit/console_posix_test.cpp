@@ -45,9 +45,14 @@ TEST_F(Console, SetsTheTitleWithOsc2AfterKeepingTheOldOne) {
 }
 
 struct Ending {
+    const char* name;
     console::Features features;
     std::string bytes;
 };
+
+void PrintTo(const Ending& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Closing : public Console, public testing::WithParamInterface<Ending> {};
 
@@ -57,11 +62,12 @@ TEST_P(Closing, GivesBackTitleThenColours) {
     EXPECT_EQ(out.str(), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByFeatures, Closing,
-                         testing::Values(Ending{{.colour = true, .control = true},
-                                                "\x1b[23;2t\x1b[0m"},
-                                         Ending{{.colour = false, .control = true}, "\x1b[23;2t"},
-                                         Ending{{.colour = false, .control = false}, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    ByFeatures, Closing,
+    testing::Values(
+        Ending{"ColourTerminal", {.colour = true, .control = true}, "\x1b[23;2t\x1b[0m"},
+        Ending{"NoColorAsked", {.colour = false, .control = true}, "\x1b[23;2t"},
+        Ending{"NoTerminal", {.colour = false, .control = false}, ""}));
 
 TEST_F(Console, WritesNothingWhereThereIsNoTerminal) {
     console::use({});

@@ -1,7 +1,7 @@
 // The console layer on Windows. The API acts on the console, not on the
 // stream, so what matters here is that the stream gets the text and nothing
-// else, and that text written before a colour switch reaches the console
-// before the switch does.
+// else, that text written before a colour switch reaches the console before
+// the switch does, and that the console is handed back as it was found.
 
 #include "console/console.h"
 
@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 
 namespace {
 
@@ -35,6 +38,96 @@ TEST(WindowsConsole, WritesNoBytesIntoTheStream) {
     console::close(out);
     out.flush();
     EXPECT_EQ(console.shown, "");
+}
+
+// A console that the player has set up in colours and under a title of their
+// own (yellow on blue, a Cyrillic title), made standard output for the game.
+class PlayersConsole : public testing::Test {
+  protected:
+    static constexpr WORD players_colours =
+        FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_INTENSITY | BACKGROUND_BLUE;
+    static constexpr const wchar_t* players_title = L"\u0418\u0433\u0440\u0438 - PowerShell";
+
+    void SetUp() override {
+        console_ =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (console_ == INVALID_HANDLE_VALUE)
+            GTEST_SKIP() << "no console to test on (under Wine: run from a terminal)";
+        standard_output_ = GetStdHandle(STD_OUTPUT_HANDLE);
+        SetStdHandle(STD_OUTPUT_HANDLE, console_);
+        ASSERT_TRUE(SetConsoleTextAttribute(console_, players_colours));
+        ASSERT_TRUE(SetConsoleTitleW(players_title));
+    }
+
+    void TearDown() override {
+        if (console_ == INVALID_HANDLE_VALUE) return;
+        SetStdHandle(STD_OUTPUT_HANDLE, standard_output_);
+        CloseHandle(console_);
+    }
+
+    WORD attributes() const {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        GetConsoleScreenBufferInfo(console_, &info);
+        return info.wAttributes;
+    }
+
+    std::wstring title() const {
+        wchar_t title[1024] = {};
+        GetConsoleTitleW(title, 1024);
+        return title;
+    }
+
+    HANDLE console_ = INVALID_HANDLE_VALUE;
+    HANDLE standard_output_ = INVALID_HANDLE_VALUE;
+    HeldOutput held_;
+    std::ostream out_{&held_};
+};
+
+TEST_F(PlayersConsole, IsTheGamesWhileItRuns) {
+    console::open();
+    console::set_title(out_);
+    EXPECT_EQ(title(), L"Tumbarelokvinat v1");
+    console::cvqt(out_, "Red");
+    EXPECT_EQ(attributes(), FOREGROUND_RED | FOREGROUND_INTENSITY);
+    console::cvqt(out_, "Normal");
+    EXPECT_EQ(attributes(), FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
+    console::cvqt(out_, "Green");
+    EXPECT_EQ(attributes(), FOREGROUND_GREEN | FOREGROUND_INTENSITY);
+    console::close(out_);
+}
+
+TEST_F(PlayersConsole, IsHandedBackWhenTheGameEnds) {
+    console::open();
+    console::set_title(out_);
+    console::cvqt(out_, "Normal");
+    console::close(out_);
+    EXPECT_EQ(attributes(), players_colours);
+    EXPECT_EQ(title(), players_title);
+}
+
+// The control handler that runs after the game's: it ends the event, so that
+// the test goes on where the default handler would end the process.
+HANDLE event_seen = nullptr;
+BOOL WINAPI end_the_event(DWORD) {
+    SetEvent(event_seen);
+    return TRUE;
+}
+
+TEST_F(PlayersConsole, IsHandedBackOnCtrlC) {
+    event_seen = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(end_the_event, TRUE);
+    console::open(); // its handler is called first, as the last one set
+    console::set_title(out_);
+    console::cvqt(out_, "Green");
+
+    ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+    ASSERT_EQ(WaitForSingleObject(event_seen, 5000), WAIT_OBJECT_0) << "no Ctrl-C event came";
+    EXPECT_EQ(attributes(), players_colours);
+    EXPECT_EQ(title(), players_title);
+
+    SetConsoleCtrlHandler(end_the_event, FALSE);
+    CloseHandle(event_seen);
 }
 
 } // namespace

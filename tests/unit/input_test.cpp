@@ -23,10 +23,15 @@ struct Fixture {
 };
 
 struct AnswerCase {
+    const char* name;
     std::string input;
     std::optional<char> answer;
     std::string left;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadAnswer : public testing::TestWithParam<AnswerCase> {};
 
@@ -39,10 +44,35 @@ TEST_P(ReadAnswer, TakesOneCharacterPastBlanks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadAnswer,
-    testing::Values(AnswerCase{"1", '1', ""}, AnswerCase{"12\n", '1', "2\n"},
-                    AnswerCase{"2xyz", '2', "xyz"}, AnswerCase{"\n\n  \t\r\v\fn\n", 'n', "\n"},
-                    AnswerCase{"yes", 'y', "es"}, AnswerCase{"", std::nullopt, ""},
-                    AnswerCase{" \n\t\n", std::nullopt, ""}, AnswerCase{"\x1e", '\x1e', ""}));
+    testing::Values(AnswerCase{"Alone", "1", '1', ""},
+                    AnswerCase{"LeavesTheRestOfTheLine", "12\n", '1', "2\n"},
+                    AnswerCase{"LeavesLetters", "2xyz", '2', "xyz"},
+                    AnswerCase{"PastEveryKindOfBlank", "\n\n  \t\r\v\fn\n", 'n', "\n"},
+                    AnswerCase{"FirstLetterOfAWord", "yes", 'y', "es"},
+                    AnswerCase{"NothingWhenInputIsEmpty", "", std::nullopt, ""},
+                    AnswerCase{"NothingWhenOnlyBlanksAreLeft", " \n\t\n", std::nullopt, ""},
+                    AnswerCase{"TheCodeThatMeansNoAnswer", "\x1e", '\x1e', ""}));
+
+// One keypress is one answer, however many bytes UTF-8 writes it in: the
+// whole character is taken, its first byte is the answer, and only bytes
+// that do continue it are consumed.
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, ReadAnswer,
+    testing::Values(AnswerCase{"CyrillicLetter", "\xd0\xb5\n", '\xd0', "\n"},
+                    AnswerCase{"TwoCyrillicLetters", "\xd0\xb5\xd0\xbd\n", '\xd0', "\xd0\xbd\n"},
+                    AnswerCase{"ThreeByteCharacter",
+                               "\xe2\x82\xac"
+                               "1",
+                               '\xe2', "1"},
+                    AnswerCase{"Emoji", "\xf0\x9f\x98\x80 2\n", '\xf0', " 2\n"},
+                    AnswerCase{"LeadByteCutShortByALetter", "\xe2\x82n", '\xe2', "n"},
+                    AnswerCase{"LeadByteCutShortByTheLineEnd", "\xd0\n1", '\xd0', "\n1"},
+                    AnswerCase{"LeadByteAtTheEndOfInput", "\xf0\x9f", '\xf0', ""},
+                    AnswerCase{"NoMoreContinuationBytesThanAnnounced", "\xd0\xb5\xb5", '\xd0',
+                               "\xb5"},
+                    AnswerCase{"StrayContinuationByteStandsAlone", "\x80\x80", '\x80', "\x80"},
+                    AnswerCase{"ByteThatLeadsNothingStandsAlone", "\xf8\x80", '\xf8', "\x80"},
+                    AnswerCase{"Latin1ByteStandsAlone", "\xe9n", '\xe9', "n"}));
 
 struct NumberCase {
     std::string input;
@@ -78,6 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"-2147483648", Status::Read, -2147483647 - 1, ""},
         NumberCase{"2147483648\n", Status::NotANumber, 0, "\n"},
         NumberCase{"-2147483649", Status::NotANumber, 0, ""},
+        // Digits that reach 2^31 exactly and go on are still too many.
+        NumberCase{"-21474836480", Status::NotANumber, 0, ""},
+        NumberCase{"21474836480", Status::NotANumber, 0, ""},
+        NumberCase{"-21474836470", Status::NotANumber, 0, ""},
+        NumberCase{"-214748364800 1", Status::NotANumber, 0, " 1"},
+        NumberCase{"-000002147483648", Status::Read, -2147483647 - 1, ""},
         NumberCase{"99999999999999999999999x", Status::NotANumber, 0, "x"},
         NumberCase{"abc\n", Status::NotANumber, 0, "abc\n"},
         NumberCase{"-x", Status::NotANumber, 0, "-x"},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -22,9 +23,24 @@ TEST_F(Screens, MenuShowsTheBannerAndTheMenu) {
     EXPECT_EQ(shown(), menu());
 }
 
-TEST_F(Screens, BannerLinesFitAnEightyColumnConsole) {
-    for (const std::string& row : {slashes, empty_row, title_row})
-        EXPECT_EQ(row.size(), 79u) << row;
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Each line must fit one line of an 80-column console, or it wraps.
+TEST_F(Screens, MenuLinesFitAnEightyColumnConsole) {
+    type("3");
+    game::start(session);
+    const std::vector<std::string> lines = lines_of(shown());
+    ASSERT_EQ(lines.size(), 12u) << shown();
+    for (std::size_t banner_row = 1; banner_row <= 5; ++banner_row)
+        EXPECT_EQ(lines[banner_row].size(), 79u) << lines[banner_row];
+    for (const std::string& line : lines)
+        EXPECT_LE(line.size(), 79u) << line;
 }
 
 TEST_F(Screens, HelpShowsItsTextWithoutClearingOrColour) {
@@ -35,8 +51,11 @@ TEST_F(Screens, HelpShowsItsTextWithoutClearingOrColour) {
 }
 
 TEST_F(Screens, HelpLinesFitAnEightyColumnConsole) {
-    std::istringstream lines(help);
-    for (std::string line; std::getline(lines, line);)
+    type("1");
+    game::how(session);
+    const std::vector<std::string> lines = lines_of(shown());
+    ASSERT_EQ(lines.size(), 14u) << shown();
+    for (const std::string& line : lines)
         EXPECT_LE(line.size(), 79u) << line;
 }
 
@@ -85,6 +104,50 @@ INSTANTIATE_TEST_SUITE_P(Table, Navigation,
                                          Step{"play again", game::end, "Y", Screen::Round},
                                          Step{"play again", game::end, "q", Screen::Round},
                                          Step{"play again", game::end, "", Screen::Quit}));
+
+// ---- One keypress, one answer ----------------------------------------------------
+
+// A character that UTF-8 writes in several bytes is one answer wherever a
+// single character is asked for: the prompt that follows reads what the
+// player typed after it, never a byte of it.
+struct Keypress {
+    const char* name;
+    std::string typed;
+};
+
+void PrintTo(const Keypress& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OneKeypress : public Screens, public testing::WithParamInterface<Keypress> {};
+
+TEST_P(OneKeypress, IsOneAnswerAtEveryPrompt) {
+    const std::string& typed = GetParam().typed;
+
+    type(typed + "\n2\n");
+    EXPECT_EQ(game::how(session), Screen::Menu);
+    EXPECT_EQ(game::start(session), Screen::Help) << "the menu then reads the 2";
+
+    type(typed + "\n");
+    EXPECT_EQ(game::start(session), Screen::Quit);
+    EXPECT_EQ(left(), "\n") << "the menu takes the whole character, and no more";
+
+    type(typed + "\n1\n1\n");
+    EXPECT_EQ(game::end(session), Screen::Round);
+    out.str("");
+    hidden_number = 1;
+    EXPECT_EQ(game::game(session), Screen::PlayAgain);
+    EXPECT_EQ(shown(), digit_count_prompt() + range(9) + first_guess_prompt + bravo(1, 1))
+        << "the round then reads the digit count 1";
+}
+
+INSTANTIATE_TEST_SUITE_P(FromSeveralScripts, OneKeypress,
+                         testing::Values(Keypress{"CyrillicYe", "\xd0\xb5"},
+                                         Keypress{"CyrillicEn", "\xd0\xbd"},
+                                         Keypress{"EuroSign", "\xe2\x82\xac"},
+                                         Keypress{"Emoji", "\xf0\x9f\x98\x80"},
+                                         Keypress{"CutShortLeadByte", "\xe2\x82"},
+                                         Keypress{"StrayContinuationByte", "\x80"}));
 
 // ---- Whole sessions ------------------------------------------------------------
 
@@ -269,6 +332,19 @@ TEST_F(Screens, OnlyLowerCaseNLeavesForTheMenu) {
 }
 
 // ---- The hidden number -----------------------------------------------------------
+
+// The generator's values 0 and up map onto 1 to the upper bound: the edges of
+// the range, and where it starts over.
+TEST(HiddenNumber, MapsTheGeneratorsValueOntoOneToTheUpperBound) {
+    struct Edge {
+        int generated, upper_bound, hidden;
+    };
+    for (const Edge& e : {Edge{0, 9, 1}, Edge{8, 9, 9}, Edge{9, 9, 1}, Edge{0, 9999, 1},
+                          Edge{9998, 9999, 9999}, Edge{9999, 9999, 1}, Edge{32767, 9999, 2771},
+                          Edge{32767, 99, 98}, Edge{2147483647, 9999, 8417}})
+        EXPECT_EQ(game::hidden_number_from(e.generated, e.upper_bound), e.hidden)
+            << e.generated << " with the upper bound " << e.upper_bound;
+}
 
 TEST(HiddenNumber, StaysWithinOneAndTheUpperBound) {
     for (int upper_bound : {9, 99, 999, 9999}) {
