@@ -6,7 +6,7 @@ JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 45
 MAKEFLAGS    += --no-print-directory
 
-.PHONY: all configure build play test sanitize fuzz check windows test-windows package screenshot bench clean
+.PHONY: all configure build play test sanitize fuzz check windows test-windows web play-web test-web package screenshot bench bench-web clean
 
 all: build
 
@@ -48,7 +48,9 @@ windows:
 # in a fresh prefix of its own.
 WINE       ?= $(firstword $(wildcard /usr/lib/wine/wine64) $(shell command -v wine64 wine 2>/dev/null))
 WINESERVER ?= $(firstword $(wildcard /usr/lib/wine/wineserver64) $(shell command -v wineserver 2>/dev/null))
-WINDOWS_PROCESS_TESTS = Pipes.*:AnyAnswerButOneAndTwo/*-Pipes.ManyMenuAndHelpVisitsEndNormallyInConstantMemory
+# The process tests that the other builds (Windows, WebAssembly) run too: the
+# native build's memory measure would measure Wine or Node instead.
+OTHER_BUILDS_PROCESS_TESTS = Pipes.*:AnyAnswerButOneAndTwo/*-Pipes.ManyMenuAndHelpVisitsEndNormallyInConstantMemory
 
 test-windows: configure
 	cmake --build --preset $(PRESET) -j $(JOBS) --target process_tests
@@ -61,7 +63,28 @@ test-windows: configure
 	"$(WINE)" wineboot --init 2>/dev/null; \
 	script -qec "ctest --preset windows" /dev/null </dev/null; \
 	TUMBARELOKVINAT_WINDOWS_GAME="$(CURDIR)/build-windows/tumbarelokvinat.exe" \
-	    build/tests/process_tests --gtest_filter='$(WINDOWS_PROCESS_TESTS)'
+	    build/tests/process_tests --gtest_filter='$(OTHER_BUILDS_PROCESS_TESTS)'
+
+# The web page: build-web/site/, the game as WebAssembly in a terminal.
+web: web/node_modules/.package-lock.json
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+
+web/node_modules/.package-lock.json: web/package-lock.json
+	cd web && npm ci --no-audit --no-fund
+
+# Serves the page for a quick try, with a plain static server.
+play-web: web
+	@echo "Tumbarelokvinat on http://127.0.0.1:8000/ (Ctrl-C stops the server)"
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
+
+# The process tests against the .wasm under Node's WASI, then the page in
+# Chromium; the browser test saves docs/web.png.
+test-web: web configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target process_tests
+	TUMBARELOKVINAT_WASI_GAME="$(CURDIR)/build-web/site/tumbarelokvinat.wasm" \
+	    build/tests/process_tests --gtest_filter='$(OTHER_BUILDS_PROCESS_TESTS)'
+	node --test web/test/browser.test.mjs
 
 # dist/tumbarelokvinat_1.0.0_<arch>.deb, and, where the Windows build
 # exists, dist/tumbarelokvinat-1.0.0-windows-x86_64.zip with the README.
@@ -86,5 +109,9 @@ screenshot: configure
 bench:
 	bench/run
 
+# The web page's weight and its time to the menu in Chromium.
+bench-web: web
+	node bench/web.mjs
+
 clean:
-	rm -rf build build-sanitize build-fuzz build-release build-windows dist
+	rm -rf build build-sanitize build-fuzz build-release build-windows build-web dist

@@ -28,11 +28,20 @@
 #include "colours.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <unistd.h>
+
+// WASI (the game in a web page) has no signals: nothing but the game itself
+// ends it, and no job control stops it. Everything else is the same there.
+#ifndef __wasi__
+#include <csignal>
+#define HAS_SIGNALS 1
+using SignalSafeInt = volatile std::sig_atomic_t;
+#else
+using SignalSafeInt = volatile int;
+#endif
 
 namespace console {
 namespace {
@@ -45,10 +54,6 @@ constexpr std::string_view title_sequence = "\x1b[22;2t"                       /
 constexpr std::string_view title_restore = "\x1b[23;2t";                       // pop title
 constexpr std::string_view colour_reset = "\x1b[0m";                           // SGR 0
 
-// Signals that end the game, and those that stop it until it is continued.
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int stopping_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
-
 Features in_use;
 
 // What the game writes last. Fixed by use(), before any handler can run, so
@@ -60,8 +65,8 @@ std::size_t ending_length = 0;
 // read it: whether the game holds the terminal (from the title on, until
 // close()), and the colour switched to last, as an index into colours (-1
 // before the first switch).
-volatile std::sig_atomic_t holding_terminal = 0;
-volatile std::sig_atomic_t colour_in_force = -1;
+SignalSafeInt holding_terminal = 0;
+SignalSafeInt colour_in_force = -1;
 
 void prepare_ending() {
     const std::string_view parts[] = {in_use.control ? title_restore : "",
@@ -70,6 +75,12 @@ void prepare_ending() {
     for (std::string_view part : parts)
         ending_length += part.copy(ending + ending_length, part.size());
 }
+
+#ifdef HAS_SIGNALS
+
+// Signals that end the game, and those that stop it until it is continued.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int stopping_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 // Async-signal-safe, like everything below that a handler calls.
 void write_all(std::string_view bytes) {
@@ -155,6 +166,10 @@ void hand_terminal_back_on_signals() {
         if (!ignored(signal)) install(signal, stop_on_signal, SA_RESTART);
 }
 
+#else
+void hand_terminal_back_on_signals() {}
+#endif
+
 bool terminal_understands_escapes() {
     const char* term = std::getenv("TERM");
     return term && *term && std::strcmp(term, "dumb") != 0;
@@ -185,7 +200,7 @@ void cvqt(std::ostream& out, std::string_view colour_name) {
     const Colour* colour = find_colour(colour_name);
     if (!colour) return;
     out << colour->sgr;
-    colour_in_force = static_cast<std::sig_atomic_t>(colour - colours);
+    colour_in_force = static_cast<int>(colour - colours);
 }
 
 void clear(std::ostream& out) {

@@ -15,6 +15,9 @@
 #ifndef GAME_BINARY
 #error "GAME_BINARY must name the game's executable"
 #endif
+#ifndef RUN_IN_NODE
+#error "RUN_IN_NODE must name the script that runs the game's .wasm under Node"
+#endif
 
 namespace process {
 namespace {
@@ -43,6 +46,10 @@ const char* wine() {
     if (windows_game()) {
         argv.push_back(const_cast<char*>(wine()));
         argv.push_back(std::getenv("TUMBARELOKVINAT_WINDOWS_GAME"));
+    } else if (wasi_game()) {
+        for (const char* word : {"node", "--no-warnings", RUN_IN_NODE})
+            argv.push_back(const_cast<char*>(word));
+        argv.push_back(std::getenv("TUMBARELOKVINAT_WASI_GAME"));
     } else {
         argv.push_back(const_cast<char*>(GAME_BINARY));
     }
@@ -265,6 +272,11 @@ std::string game_path() {
 
 bool windows_game() {
     const char* game = std::getenv("TUMBARELOKVINAT_WINDOWS_GAME");
+    return game && *game;
+}
+
+bool wasi_game() {
+    const char* game = std::getenv("TUMBARELOKVINAT_WASI_GAME");
     return game && *game;
 }
 

@@ -95,6 +95,10 @@ class Game {
 // wine64 is not on the PATH).
 bool windows_game();
 
+// Whether the game under test is the WebAssembly build, run under Node's
+// WASI: set TUMBARELOKVINAT_WASI_GAME to its .wasm.
+bool wasi_game();
+
 // The output as a reader sees it in a failure message: escapes and line ends
 // spelled out.
 std::string visible(std::string_view bytes);
