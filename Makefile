@@ -79,24 +79,25 @@ play-web: web
 	python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
 
 # The process tests against the .wasm under Node's WASI, then the page in
-# Chromium; the browser test saves docs/web.png.
+# Chromium (which saves docs/web.png), and the README's SVG screenshot as
+# Chromium draws it.
 test-web: web configure
 	cmake --build --preset $(PRESET) -j $(JOBS) --target process_tests
 	TUMBARELOKVINAT_WASI_GAME="$(CURDIR)/build-web/site/tumbarelokvinat.wasm" \
 	    build/tests/process_tests --gtest_filter='$(OTHER_BUILDS_PROCESS_TESTS)'
-	node --test web/test/browser.test.mjs
+	node --test web/test/browser.test.mjs web/test/screenshot.test.mjs
 
 # dist/tumbarelokvinat_1.0.0_<arch>.deb, and, where the Windows build
 # exists, dist/tumbarelokvinat-1.0.0-windows-x86_64.zip with the README.
 WINDOWS_ZIP = tumbarelokvinat-1.0.0-windows-x86_64
 package:
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
-	cd build-release && cpack -G DEB -B $(CURDIR)/dist
+	cmake --preset package >/dev/null
+	cmake --build --preset package -j $(JOBS)
+	cd build-package && cpack -G DEB -B $(CURDIR)/dist
 	rm -rf dist/_CPack_Packages
 	if [ -f build-windows/tumbarelokvinat.exe ]; then \
 	    rm -rf dist/$(WINDOWS_ZIP) dist/$(WINDOWS_ZIP).zip && mkdir -p dist/$(WINDOWS_ZIP) && \
-	    cp build-windows/tumbarelokvinat.exe README.md dist/$(WINDOWS_ZIP)/ && \
+	    cp build-windows/tumbarelokvinat.exe README.md LICENSE dist/$(WINDOWS_ZIP)/ && \
 	    (cd dist && cmake -E tar cf $(WINDOWS_ZIP).zip --format=zip $(WINDOWS_ZIP)) && \
 	    rm -rf dist/$(WINDOWS_ZIP) && echo "dist/$(WINDOWS_ZIP).zip"; \
 	fi
@@ -114,4 +115,4 @@ bench-web: web
 	node bench/web.mjs
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-release build-windows build-web dist
+	rm -rf build build-sanitize build-fuzz build-release build-package build-windows build-web dist

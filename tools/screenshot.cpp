@@ -142,11 +142,13 @@ std::string svg(const Terminal& terminal) {
     std::ostringstream out;
     const double width = columns * cell_width + 2 * margin,
                  height = rows * line_height + 2 * margin;
+    // Every space is a column: kept by CSS white-space (SVG 2), and by
+    // xml:space on each text element for readers that know only that.
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << ' ' << height << "\">\n"
+        << "<style>text { white-space: pre; }</style>\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n"
-        << "<g font-family=\"DejaVu Sans Mono, Consolas, Menlo, monospace\" font-size=\"14\" "
-           "xml:space=\"preserve\">\n";
+        << "<g font-family=\"DejaVu Sans Mono, Consolas, Menlo, monospace\" font-size=\"14\">\n";
     for (int r = 0; r < rows; ++r) {
         const auto& line = terminal.screen()[static_cast<std::size_t>(r)];
         int end = columns;
@@ -159,9 +161,9 @@ std::string svg(const Terminal& terminal) {
             while (stop < end && line[static_cast<std::size_t>(stop)].colour == colour)
                 run += escape_xml(line[static_cast<std::size_t>(stop++)].ch);
             if (run.find_first_not_of(' ') != std::string::npos)
-                out << "<text x=\"" << margin + start * cell_width << "\" y=\""
-                    << margin + (r + 1) * line_height - 4 << "\" fill=\"" << fill(colour) << "\">"
-                    << run << "</text>\n";
+                out << "<text xml:space=\"preserve\" x=\"" << margin + start * cell_width
+                    << "\" y=\"" << margin + (r + 1) * line_height - 4 << "\" fill=\""
+                    << fill(colour) << "\">" << run << "</text>\n";
             start = stop;
         }
     }
