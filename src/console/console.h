@@ -17,7 +17,9 @@ struct Features {
 
 // Looks at standard output and the environment once and starts using what
 // they allow. On a terminal, also sees to it that a signal that ends the game
-// still hands the terminal back (see close()).
+// still hands the terminal back (see close()), and that one that stops it
+// (Ctrl-Z) hands it back until the game is continued. On Windows, notes the
+// console's colours and title, for close() and Ctrl-C to put back.
 void open();
 void use(Features features);
 

@@ -1,6 +1,7 @@
-// The console on a POSIX terminal: everything is an escape sequence written
-// into the same stream as the text, so each takes effect exactly where it
-// stands in the output, however the stream is buffered.
+// The console on a POSIX terminal, and in the web page's terminal (where the
+// game is a WASI program): everything is an escape sequence written into the
+// same stream as the text, so each takes effect exactly where it stands in
+// the output, however the stream is buffered.
 //
 // Sequences used (ECMA-48 and xterm):
 //   SGR     ESC [ 0;n;40 m   Select Graphic Rendition: colour, see colours.h
