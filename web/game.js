@@ -17,8 +17,6 @@ import * as Asyncify from "asyncify-wasm";
 export class Interrupted extends Error {
   constructor(signal) {
     super(`ended by ${signal}`);
-    this.signal = signal;
-    this.status = 128 + (signal === "SIGINT" ? 2 : 3); // as a shell reports it
   }
 }
 
@@ -96,7 +94,7 @@ class TerminalInput extends Fd {
 // the terminal, not one for each line: the terminal then draws a whole screen
 // in one go.
 function gathered(write) {
-  let bytes = [];
+  const bytes = [];
   return (data) => {
     if (bytes.length === 0) queueMicrotask(() => write(bytes.splice(0)));
     for (const byte of data) bytes.push(byte);

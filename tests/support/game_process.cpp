@@ -35,13 +35,17 @@ const char* wine() {
     return wine && *wine ? wine : "wine64";
 }
 
-[[noreturn]] void exec_game(const Options& options) {
-    for (const auto& [name, value] : options.environment) {
+void apply(const Options::Environment& environment) {
+    for (const auto& [name, value] : environment) {
         if (value)
             setenv(name.c_str(), value->c_str(), 1);
         else
             unsetenv(name.c_str());
     }
+}
+
+[[noreturn]] void exec_game(const Options& options) {
+    apply(options.environment);
     std::vector<char*> argv;
     if (windows_game()) {
         argv.push_back(const_cast<char*>(wine()));
@@ -106,8 +110,7 @@ Game::Game(Options options) : via_(options.via) {
             setenv("TERM", "xterm", 1);
             unsetenv("NO_COLOR");
             if (options.job_control_shell) {
-                for (const auto& [name, value] : options.environment)
-                    value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+                apply(options.environment);
                 exec_job_control_shell();
             }
             exec_game(options);
