@@ -147,6 +147,8 @@ TEST(Pipes, ManyMenuAndHelpVisitsEndNormallyInConstantMemory) {
     const Ending many = visit_help(200'000);
     EXPECT_TRUE(exited_normally(few.status));
     ASSERT_TRUE(exited_normally(many.status));
+    if (const auto why = why_memory_is_not_measured())
+        GTEST_SKIP() << "they end normally; their memory is not measured: " << *why;
     // Peak resident memory in KiB: a leak of a few bytes a screen, or a
     // stack that grows with each one, would show here by megabytes.
     EXPECT_LT(many.usage.ru_maxrss - few.usage.ru_maxrss, 1024)

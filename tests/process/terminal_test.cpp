@@ -9,12 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 using namespace process;
 using namespace texts;
+
+class Terminal : public InATerminal {};
 
 std::size_t count(const std::string& haystack, const std::string& needle) {
     std::size_t n = 0;
@@ -24,7 +29,7 @@ std::size_t count(const std::string& haystack, const std::string& needle) {
     return n;
 }
 
-TEST(Terminal, WholeSessionShowsColoursClearingAndTitleInPlace) {
+TEST_F(Terminal, WholeSessionShowsColoursClearingAndTitleInPlace) {
     Game game({.via = Via::Terminal});
     std::string expected = terminal.title + menu(terminal);
     ASSERT_TRUE(game.shows(menu(terminal)));
@@ -59,7 +64,7 @@ TEST(Terminal, WholeSessionShowsColoursClearingAndTitleInPlace) {
 
 // The digit-count prompt's middle piece is red between two grey ones, and a
 // hint is red while the guess after it is typed in grey.
-TEST(Terminal, ColourSwitchesSitExactlyAroundTheirWords) {
+TEST_F(Terminal, ColourSwitchesSitExactlyAroundTheirWords) {
     Game game({.via = Via::Terminal});
     game.type("1\n");
     ASSERT_TRUE(game.shows("\x1b[0;37;40m\n Predloji chislo do koeto 6te poznavash "
@@ -88,7 +93,7 @@ void PrintTo(const Way& w, std::ostream* os) {
     *os << w.name;
 }
 
-class Endings : public testing::TestWithParam<Way> {};
+class Endings : public InATerminalWith<Way> {};
 
 TEST_P(Endings, HandTheTerminalBack) {
     const Way& way = GetParam();
@@ -143,7 +148,7 @@ void PrintTo(const Setting& s, std::ostream* os) {
     *os << s.name;
 }
 
-class TerminalConventions : public testing::TestWithParam<Setting> {};
+class TerminalConventions : public InATerminalWith<Setting> {};
 
 TEST_P(TerminalConventions, DecideWhichSequencesAreWritten) {
     Game game({.via = Via::Terminal, .environment = GetParam().environment});
@@ -163,6 +168,50 @@ INSTANTIATE_TEST_SUITE_P(
                     Setting{"NoColor", {{"NO_COLOR", "1"}}, &colourless},
                     Setting{"DumbTerminal", {{"TERM", "dumb"}}, &plain},
                     Setting{"NoTerm", {{"TERM", std::nullopt}}, &plain},
+                    Setting{"EmptyTerm", {{"TERM", ""}}, &plain},
                     Setting{"DumbWithNoColor", {{"TERM", "dumb"}, {"NO_COLOR", "1"}}, &plain}));
+
+// The game decides by its output: typed at a terminal but written to a
+// file, the text goes without a single escape sequence.
+TEST_F(Terminal, OutputToAFileGetsTheTextAlone) {
+    const std::string file =
+        testing::TempDir() + "tumbarelokvinat-output-" + std::to_string(getpid()) + ".txt";
+    Game game({.via = Via::Terminal, .output = Options::Output::File, .output_file = file});
+    game.type("2\nx\n3\n");
+    EXPECT_TRUE(exited_normally(game.finish().status));
+    std::ifstream written(file);
+    const std::string text{std::istreambuf_iterator<char>(written), {}};
+    std::remove(file.c_str());
+    EXPECT_EQ(visible(text), visible(menu() + help + menu()));
+}
+
+// Started with a signal ignored, as a background job of a script or nohup
+// starts it, the game leaves it ignored: the signal ends nothing.
+struct Ignored {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const Ignored& i, std::ostream* os) {
+    *os << i.name;
+}
+
+class StartedIgnoring : public InATerminalWith<Ignored> {};
+
+TEST_P(StartedIgnoring, LeavesItIgnoredAndPlaysOn) {
+    Game game({.via = Via::Terminal, .ignored_signals = {GetParam().signal}});
+    ASSERT_TRUE(game.shows(menu(terminal)));
+    game.send_signal(GetParam().signal);
+    game.type("2\n");
+    ASSERT_TRUE(game.shows(help)) << "the game is still there after the signal";
+    game.type("x3\n");
+    EXPECT_TRUE(exited_normally(game.finish().status));
+    EXPECT_EQ(visible(game.output()),
+              visible(terminal.title + menu(terminal) + help + menu(terminal) + terminal.ending));
+}
+
+INSTANTIATE_TEST_SUITE_P(BackgroundJobOrNohup, StartedIgnoring,
+                         testing::Values(Ignored{"Sigint", SIGINT}, Ignored{"Sigquit", SIGQUIT},
+                                         Ignored{"Sighup", SIGHUP}));
 
 } // namespace

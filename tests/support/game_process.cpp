@@ -46,6 +46,8 @@ void apply(const Options::Environment& environment) {
 
 [[noreturn]] void exec_game(const Options& options) {
     apply(options.environment);
+    for (int signal : options.ignored_signals)
+        std::signal(signal, SIG_IGN);
     std::vector<char*> argv;
     if (windows_game()) {
         argv.push_back(const_cast<char*>(wine()));
@@ -76,14 +78,27 @@ struct termios exact_terminal() {
     t.c_cc[VINTR] = 3;   // Ctrl-C
     t.c_cc[VQUIT] = 034; // Ctrl-backslash
     t.c_cc[VSUSP] = 032; // Ctrl-Z
+    t.c_cc[VSTOP] = 023; // Ctrl-S, XOFF, and Ctrl-Q, XON, once IXON is on
+    t.c_cc[VSTART] = 021;
     t.c_cc[VMIN] = 1;
     return t;
 }
 
+void send_output_to(const std::string& file) {
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) {
+        std::perror(file.c_str());
+        _exit(127);
+    }
+    close(fd);
+}
+
 // An interactive bash with job control and nothing of the user's: no startup
 // files, no line editing (the terminal's own line discipline, as the game
-// gets it) and no history file.
+// gets it), no history file, and its messages in English whatever the
+// machine's language, for the tests to read.
 [[noreturn]] void exec_job_control_shell() {
+    setenv("LC_ALL", "C", 1);
     setenv("PS1", shell_prompt.c_str(), 1);
     setenv("HISTFILE", "", 1);
     execlp("bash", "bash", "--norc", "--noprofile", "--noediting", "-i",
@@ -113,6 +128,7 @@ Game::Game(Options options) : via_(options.via) {
                 apply(options.environment);
                 exec_job_control_shell();
             }
+            if (options.output == Options::Output::File) send_output_to(options.output_file);
             exec_game(options);
         }
         input_fd_ = output_fd_ = master;
@@ -125,6 +141,7 @@ Game::Game(Options options) : via_(options.via) {
             switch (options.output) {
             case Options::Output::Captured: dup2(from_game[1], STDOUT_FILENO); break;
             case Options::Output::DevNull: dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO); break;
+            case Options::Output::File: send_output_to(options.output_file); break;
             case Options::Output::Closed: close(STDOUT_FILENO); break;
             case Options::Output::ReaderGone: {
                 int gone[2];
@@ -281,6 +298,27 @@ bool windows_game() {
 bool wasi_game() {
     const char* game = std::getenv("TUMBARELOKVINAT_WASI_GAME");
     return game && *game;
+}
+
+std::optional<std::string> why_memory_is_not_measured() {
+    if (windows_game()) return "the Windows build runs under Wine: Wine's memory would be measured";
+    if (wasi_game())
+        return "the WebAssembly build runs under Node: Node's memory would be measured";
+#ifdef SANITIZED_BUILD
+    return "built with sanitizers, whose own allocator and shadow memory would be measured";
+#else
+    return std::nullopt;
+#endif
+}
+
+std::optional<std::string> why_not_in_a_terminal() {
+    if (windows_game())
+        return "the Windows build draws with the console API, not escape sequences "
+               "(its console is tested by its unit tests under Wine)";
+    if (wasi_game())
+        return "the WebAssembly build has no signals; its terminal is the web page's "
+               "(tested in the browser)";
+    return std::nullopt;
 }
 
 std::string visible(std::string_view bytes) {

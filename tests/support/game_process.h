@@ -27,8 +27,14 @@ struct Options {
     using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
     Environment environment{};
     std::vector<std::string> arguments{};
-    enum class Output { Captured, DevNull, Closed, ReaderGone } output = Output::Captured;
+    // Where standard output goes; File (output_file) also in a terminal,
+    // whose input then stays the terminal.
+    enum class Output { Captured, DevNull, Closed, ReaderGone, File } output = Output::Captured;
+    std::string output_file{};
     bool ignore_sigpipe = false;
+    // Signals that the game is started with ignored, as a background job of
+    // a script or nohup starts it.
+    std::vector<int> ignored_signals{};
     // In a terminal: start an interactive bash with job control (prompt
     // shell_prompt) instead of the game, for the test to start the game from.
     bool job_control_shell = false;
@@ -98,6 +104,25 @@ bool windows_game();
 // Whether the game under test is the WebAssembly build, run under Node's
 // WASI: set TUMBARELOKVINAT_WASI_GAME to its .wasm.
 bool wasi_game();
+
+// Why the game under test cannot be measured or driven as these tests do
+// the native build, if it cannot: its peak memory (Wine's or Node's would be
+// measured, or the sanitizers' own), or in a pseudo-terminal (the other
+// builds have no escape sequences or no signals there).
+std::optional<std::string> why_memory_is_not_measured();
+std::optional<std::string> why_not_in_a_terminal();
+
+// Tests of the game in a pseudo-terminal: skipped, saying why, where the
+// game under test is not the native build.
+class InATerminal : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (const auto why = why_not_in_a_terminal()) GTEST_SKIP() << *why;
+    }
+};
+
+template <class Param>
+class InATerminalWith : public InATerminal, public testing::WithParamInterface<Param> {};
 
 // The output as a reader sees it in a failure message: escapes and line ends
 // spelled out.

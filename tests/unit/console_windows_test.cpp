@@ -106,6 +106,21 @@ TEST_F(PlayersConsole, IsHandedBackWhenTheGameEnds) {
     EXPECT_EQ(title(), players_title);
 }
 
+// Whatever title the console had, it gets it back: an empty one too, which
+// reads back as no characters at all, as a failure to read it does.
+class PlayersTitle : public PlayersConsole, public testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(PlayersTitle, IsHandedBackAsItWas) {
+    ASSERT_TRUE(SetConsoleTitleW(GetParam()));
+    console::open();
+    console::set_title(out_);
+    console::close(out_);
+    EXPECT_EQ(title(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(EmptyOrNot, PlayersTitle,
+                         testing::Values(L"", L"cmd", L"\u0418\u0433\u0440\u0438 - PowerShell"));
+
 // The control handler that runs after the game's: it ends the event, so that
 // the test goes on where the default handler would end the process.
 HANDLE event_seen = nullptr;

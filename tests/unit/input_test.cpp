@@ -65,6 +65,17 @@ INSTANTIATE_TEST_SUITE_P(
                                "1",
                                '\xe2', "1"},
                     AnswerCase{"Emoji", "\xf0\x9f\x98\x80 2\n", '\xf0', " 2\n"},
+                    // The edges of the ranges: the lowest three-byte lead
+                    // (Devanagari a) and the highest continuation byte
+                    // (Cyrillic pe).
+                    AnswerCase{"LeadByteE0",
+                               "\xe0\xa4\x85"
+                               "1",
+                               '\xe0', "1"},
+                    AnswerCase{"ContinuationByteBf",
+                               "\xd0\xbf"
+                               "1",
+                               '\xd0', "1"},
                     AnswerCase{"LeadByteCutShortByALetter", "\xe2\x82n", '\xe2', "n"},
                     AnswerCase{"LeadByteCutShortByTheLineEnd", "\xd0\n1", '\xd0', "\n1"},
                     AnswerCase{"LeadByteAtTheEndOfInput", "\xf0\x9f", '\xf0', ""},
@@ -115,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"-214748364800 1", Status::NotANumber, 0, " 1"},
         NumberCase{"-000002147483648", Status::Read, -2147483647 - 1, ""},
         NumberCase{"99999999999999999999999x", Status::NotANumber, 0, "x"},
+        // 2^64 + 1: wrapped around, it would read as 1.
+        NumberCase{"18446744073709551617", Status::NotANumber, 0, ""},
         NumberCase{"abc\n", Status::NotANumber, 0, "abc\n"},
         NumberCase{"-x", Status::NotANumber, 0, "-x"},
         NumberCase{"+ 5", Status::NotANumber, 0, "+ 5"},

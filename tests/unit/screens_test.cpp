@@ -141,13 +141,13 @@ TEST_P(OneKeypress, IsOneAnswerAtEveryPrompt) {
         << "the round then reads the digit count 1";
 }
 
-INSTANTIATE_TEST_SUITE_P(FromSeveralScripts, OneKeypress,
-                         testing::Values(Keypress{"CyrillicYe", "\xd0\xb5"},
-                                         Keypress{"CyrillicEn", "\xd0\xbd"},
-                                         Keypress{"EuroSign", "\xe2\x82\xac"},
-                                         Keypress{"Emoji", "\xf0\x9f\x98\x80"},
-                                         Keypress{"CutShortLeadByte", "\xe2\x82"},
-                                         Keypress{"StrayContinuationByte", "\x80"}));
+INSTANTIATE_TEST_SUITE_P(
+    FromSeveralScripts, OneKeypress,
+    testing::Values(Keypress{"CyrillicYe", "\xd0\xb5"}, Keypress{"CyrillicEn", "\xd0\xbd"},
+                    Keypress{"EuroSign", "\xe2\x82\xac"}, Keypress{"DevanagariA", "\xe0\xa4\x85"},
+                    Keypress{"CyrillicPe", "\xd0\xbf"}, Keypress{"Emoji", "\xf0\x9f\x98\x80"},
+                    Keypress{"CutShortLeadByte", "\xe2\x82"},
+                    Keypress{"StrayContinuationByte", "\x80"}));
 
 // ---- Whole sessions ------------------------------------------------------------
 
@@ -248,6 +248,7 @@ INSTANTIATE_TEST_SUITE_P(OutOfRangeKeepsTheLineNotANumberDropsIt, RejectedDigitC
                                          Rejection{"6n\n", "n\n"}, Rejection{"2147483647\n", "\n"},
                                          Rejection{"2147483648 y\nn\n", "n\n"},
                                          Rejection{"99999999999999999999\nn\n", "n\n"},
+                                         Rejection{"18446744073709551617\nn\n", "n\n"},
                                          Rejection{"abc def\nn\n", "n\n"},
                                          Rejection{"-\nn\n", "n\n"}, Rejection{"es\n", ""}));
 
