@@ -1,4 +1,18 @@
-# Installing the game, and its Debian package (make package).
+# Installing the game, and its packages (make package): the Debian package,
+# and for the Windows build a zip to unpack anywhere.
+
+set(CPACK_PACKAGE_NAME tumbarelokvinat)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+
+if(WIN32)
+  # The .exe with the README and the licence beside it, in one folder.
+  install(TARGETS tumbarelokvinat RUNTIME DESTINATION .)
+  install(FILES README.md LICENSE DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME tumbarelokvinat-${PROJECT_VERSION}-windows-x86_64)
+  include(CPack)
+  return()
+endif()
 
 include(GNUInstallDirs)
 
@@ -33,8 +47,6 @@ if(UNIX)
 endif()
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME tumbarelokvinat)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Tumbarelokvinat developers <tumbarelokvinat@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "number-guessing game for the text console")
 # The long description alone: CPack puts the summary above it.

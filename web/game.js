@@ -1,88 +1,42 @@
-// The game, a WASI command, run in the page with a terminal as its standard
-// input and output.
+// The game, a WASI command, run with standard input and output of the
+// caller's choosing: the page's pty (main.js), or a process's own under Node
+// (run-in-node.mjs, for the process tests).
 //
 // A read of standard input must wait for the player without freezing the
 // page. The .wasm was rewritten by binaryen's Asyncify (web/CMakeLists.txt):
-// when the game reads and nothing has been typed yet, the read returns a
+// when the game reads and there is nothing to read yet, the read returns a
 // promise; Asyncify unwinds the game's stack and hands the page back, then
 // rewinds it where it was once the promise is kept. This needs no worker,
 // no SharedArrayBuffer and hence no cross-origin isolation: the page runs
 // from any static host.
 
-import { ConsoleStdout, Fd, WASI, WASIProcExit, wasi } from "@bjorn3/browser_wasi_shim";
+import { Fd, WASI, WASIProcExit, wasi } from "@bjorn3/browser_wasi_shim";
 import * as Asyncify from "asyncify-wasm";
 
-// Ctrl-C or Ctrl-\ at the terminal. A WASI program has no signal handlers,
-// so the signal does what its default action does: it ends the game.
+// Ctrl-C or Ctrl-\ at the terminal. WASI has no signals: the game is ended
+// instead, after it has handed the terminal back as its signal handlers do.
 export class Interrupted extends Error {
   constructor(signal) {
     super(`ended by ${signal}`);
   }
 }
 
-// What a terminal's line discipline hands over, in order: the lines the
-// player ended with Enter, and an end of input for Ctrl-D at the start of a
-// line.
-class TerminalInput extends Fd {
-  static #end = Symbol("end of input");
-  #pieces = [];
-  #interrupted = null;
-  #waiting = null;
-  #readSoFar = 0;
+const nothing = new Uint8Array();
 
-  constructor(tty) {
+// Standard input from `input`: { mustWait, whenReady(), read(size) }, where
+// read() gives an empty array for the end of input.
+class StandardInput extends Fd {
+  constructor(input) {
     super();
-    this.listeners = [
-      tty.onReadable(() => {
-        const bytes = tty.read();
-        this.#pieces.push(bytes.length > 0 ? Uint8Array.from(bytes) : TerminalInput.#end);
-        this.#waiting?.resolve();
-      }),
-      tty.onSignal((signal) => {
-        if (signal !== "SIGINT" && signal !== "SIGQUIT") return;
-        this.#interrupted = new Interrupted(signal);
-        this.#waiting?.reject(this.#interrupted);
-      }),
-    ];
-  }
-
-  dispose() {
-    this.listeners.forEach((listener) => listener.dispose());
-  }
-
-  // Whether a read has something to give at once: bytes, or the end.
-  get readable() {
-    return this.#pieces.length > 0;
-  }
-
-  // Resolves once it has; fails if the game is interrupted meanwhile.
-  whenReadable() {
-    if (this.#interrupted) return Promise.reject(this.#interrupted);
-    return new Promise((resolve, reject) => (this.#waiting = { resolve, reject }));
-  }
-
-  // The C library reads into two buffers in one call. One read gives the
-  // bytes there are, or the end of input, but never bytes and then the end:
-  // the end is kept for the next read, as a terminal does.
-  beginRead() {
-    this.#readSoFar = 0;
+    this.input = input;
   }
 
   fd_read(size) {
-    const piece = this.#pieces[0];
-    if (size === 0 || piece === undefined) return { ret: wasi.ERRNO_SUCCESS, data: new Uint8Array() };
-    if (piece === TerminalInput.#end) {
-      if (this.#readSoFar === 0) this.#pieces.shift();
-      return { ret: wasi.ERRNO_SUCCESS, data: new Uint8Array() };
-    }
-    const data = piece.subarray(0, size);
-    if (data.length === piece.length) this.#pieces.shift();
-    else this.#pieces[0] = piece.subarray(size);
-    this.#readSoFar += data.length;
+    // The C library asks with a buffer of its own after one of size 0.
+    const data = size === 0 ? nothing : (this.input.read(size) ?? nothing);
     return { ret: wasi.ERRNO_SUCCESS, data };
   }
 
-  // A terminal: a character device that can be read, and not sought.
   fd_fdstat_get() {
     const fdstat = new wasi.Fdstat(wasi.FILETYPE_CHARACTER_DEVICE, 0);
     fdstat.fs_rights_base = BigInt(wasi.RIGHTS_FD_READ);
@@ -90,47 +44,62 @@ class TerminalInput extends Fd {
   }
 }
 
-// Everything the game writes until it next waits (or ends) as one write to
-// the terminal, not one for each line: the terminal then draws a whole screen
-// in one go.
-function gathered(write) {
-  const bytes = [];
-  return (data) => {
-    if (bytes.length === 0) queueMicrotask(() => write(bytes.splice(0)));
-    for (const byte of data) bytes.push(byte);
-  };
+// Standard output to `output`: { write(bytes), isTerminal }, where write()
+// returns nothing, or a WASI error number when the bytes could not go.
+class StandardOutput extends Fd {
+  constructor(output) {
+    super();
+    this.output = output;
+  }
+
+  fd_write(data) {
+    const ret = this.output.write(data) ?? wasi.ERRNO_SUCCESS;
+    return { ret, nwritten: ret === wasi.ERRNO_SUCCESS ? data.byteLength : 0 };
+  }
+
+  // A terminal is a character device that cannot be sought; that is what
+  // the C library's isatty() looks for.
+  fd_fdstat_get() {
+    const type = this.output.isTerminal ? wasi.FILETYPE_CHARACTER_DEVICE : wasi.FILETYPE_UNKNOWN;
+    const fdstat = new wasi.Fdstat(type, 0);
+    fdstat.fs_rights_base = BigInt(wasi.RIGHTS_FD_WRITE);
+    return { ret: wasi.ERRNO_SUCCESS, fdstat };
+  }
 }
 
-// Fetches and compiles the game once; run() plays it as often as asked.
-export async function loadGame(url) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-  const module = await WebAssembly.compile(await response.arrayBuffer());
-  return { run: (tty) => run(module, tty) };
+// Compiles the game from a URL, as it downloads, or from its bytes.
+export async function compileGame(source) {
+  if (!(source instanceof URL)) return WebAssembly.compile(source);
+  const response = await fetch(source);
+  if (!response.ok) throw new Error(`${source}: ${response.status} ${response.statusText}`);
+  if (response.headers.get("content-type")?.startsWith("application/wasm")) {
+    return WebAssembly.compileStreaming(response);
+  }
+  return WebAssembly.compile(await response.arrayBuffer()); // a server that does not say wasm
 }
 
-// Plays the game once in the terminal `tty` (an xterm-pty slave). Resolves
-// to its exit status, or fails with Interrupted.
-async function run(module, tty) {
-  const input = new TerminalInput(tty);
-  const output = new ConsoleStdout(gathered((bytes) => tty.write(bytes)));
-  const shim = new WASI(["tumbarelokvinat"], ["TERM=xterm-256color"], [input, output, output], {
-    debug: false,
-  });
+// Plays the game once. `input` may also have onSignal(listener) for Ctrl-C;
+// `environment` is a list of "NAME=value". Resolves to the exit status, or
+// fails with Interrupted.
+export async function runGame(module, { input, output, environment = [] }) {
+  let interrupt;
+  const interrupted = new Promise((_, reject) => (interrupt = reject));
+  interrupted.catch(() => {}); // only ever raced
+  const listening = input.onSignal?.((signal) => interrupt(new Interrupted(signal)));
 
-  // A read of standard input with nothing typed yet waits for the player (a
-  // promise: Asyncify unwinds); everything else is as the shim does it.
-  const fd_read = (...args) => {
-    input.beginRead();
-    return shim.wasiImport.fd_read(...args);
-  };
+  const stdout = new StandardOutput(output);
+  const fds = [new StandardInput(input), stdout, stdout];
+  const shim = new WASI(["tumbarelokvinat"], environment, fds, { debug: false });
+  const read = shim.wasiImport.fd_read;
   const imports = {
     wasi_snapshot_preview1: {
       ...shim.wasiImport,
+      // A read of standard input that has to wait returns a promise: the game
+      // gives way until there is something to read, or is interrupted.
       fd_read: (fd, ...rest) =>
-        fd === 0 && !input.readable
-          ? input.whenReadable().then(() => fd_read(fd, ...rest))
-          : fd_read(fd, ...rest),
+        fd === 0 && input.mustWait
+          ? Promise.race([input.whenReady(), interrupted]).then(() => read(fd, ...rest))
+          : read(fd, ...rest),
     },
   };
 
@@ -141,8 +110,10 @@ async function run(module, tty) {
     return 0;
   } catch (error) {
     if (error instanceof WASIProcExit) return error.code;
+    // What a signal handler does before the signal ends the game.
+    if (error instanceof Interrupted) await instance.exports.hand_terminal_back();
     throw error; // Interrupted, or a fault of the game's
   } finally {
-    input.dispose();
+    listening?.dispose();
   }
 }

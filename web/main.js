@@ -1,30 +1,48 @@
 // The page: a terminal of 80 columns and 25 rows with the game running in
-// it, played as in a real one. The pty (xterm-pty) between the two does what
-// a terminal's line discipline does: it echoes what is typed, lets Backspace
-// edit the line, hands the line over at Enter, and makes Ctrl-D at the start
-// of a line the end of input.
+// it, played as in a real one. Between the two, the pty (pty.js) echoes what
+// is typed, lets Backspace edit the line, hands the line over at Enter, and
+// makes Ctrl-D at the start of a line the end of input.
+//
+// The terminal opens as soon as its own module is here; the game (game.js,
+// the WASI shim, Asyncify and the .wasm) is loaded meanwhile and starts when
+// it has arrived.
 
 import { Terminal } from "@xterm/xterm";
-import { openpty } from "xterm-pty";
-import { Interrupted, loadGame } from "./game.js";
+import { Pty } from "./pty.js";
 
 // What the terminal says when the game has ended.
 const gameOver = "\n[Igrata svarshi. Natisni Enter za nova igra.]\n";
 
-// What the game writes last on a terminal, whatever way it ends: the title
-// popped, then SGR 0. Ended by a signal, a game in the page cannot write it
-// (WASI has no signal handlers), so the page does.
-const handBack = "\x1b[23;2t\x1b[0m";
-
+const columns = 80;
+const rows = 25;
+const largestFont = 15; // px
 const pageTitle = document.title;
 
-function openTerminal() {
+// xterm.css is asked for by a preload line in index.html; applied here,
+// before the terminal opens, so that it never holds up the page's first text.
+function applyStylesheets() {
+  const links = [...document.querySelectorAll('link[rel="preload"][as="style"]')];
+  return Promise.all(
+    links.map(
+      (link) =>
+        new Promise((resolve) => {
+          link.addEventListener("load", resolve, { once: true });
+          link.addEventListener("error", resolve, { once: true });
+          link.rel = "stylesheet";
+        }),
+    ),
+  );
+}
+
+function openTerminal(element) {
   const terminal = new Terminal({
-    cols: 80,
-    rows: 25,
+    cols: columns,
+    rows,
     cursorBlink: true,
     fontFamily: '"DejaVu Sans Mono", Consolas, Menlo, monospace',
-    fontSize: 15,
+    fontSize: largestFont,
+    // The rows in the accessibility tree, and new text read out.
+    screenReaderMode: true,
     theme: {
       background: "#000000",
       foreground: "#c0c0c0",
@@ -37,20 +55,75 @@ function openTerminal() {
     windowOptions: { pushTitle: true, popTitle: true },
   });
   terminal.onTitleChange((title) => (document.title = title || pageTitle));
-  terminal.open(document.getElementById("screen"));
+  terminal.attachCustomKeyEventHandler(browserKeys(terminal));
+  element.replaceChildren();
+  terminal.open(element);
+  terminal.textarea?.setAttribute("aria-label", "The game's terminal: type here");
+  fitToPage(terminal, element);
+  addEventListener("resize", () => fitToPage(terminal, element));
   terminal.focus();
   return terminal;
 }
 
+// Keys that belong to the browser rather than to the game. Returning false
+// leaves a key to the browser; xterm.js then sends nothing for it.
+function browserKeys(terminal) {
+  return (event) => {
+    if (event.type !== "keydown") return true;
+    const key = event.key.toLowerCase();
+    const command = event.ctrlKey || event.metaKey;
+    // Tab and Shift+Tab move the focus on, as anywhere on a page.
+    if (key === "tab" && !command && !event.altKey) return false;
+    // Ctrl+C (Cmd+C) copies a selection; with none, Ctrl+C interrupts.
+    if (command && key === "c" && terminal.hasSelection()) return false;
+    if (event.metaKey && key === "c") return false;
+    // Ctrl+V, Cmd+V, Ctrl+Shift+V and Shift+Insert paste.
+    if (command && key === "v") return false;
+    if (event.shiftKey && key === "insert") return false;
+    // There is no job control here: Ctrl+Z does nothing at all.
+    if (event.ctrlKey && key === "z") {
+      event.preventDefault();
+      return false;
+    }
+    return true;
+  };
+}
+
+// The largest font, up to largestFont, at which all 80 columns fit the
+// width of the page and all 25 rows its height: the terminal keeps its 80 by
+// 25. xterm.js rounds a cell to whole device pixels, so the fit is measured:
+// a first guess from the cell's shape at the largest size, then down by half
+// pixels until it fits.
+function fitToPage(terminal, element) {
+  const screen = element.querySelector(".xterm-screen");
+  const box = getComputedStyle(element);
+  const page = getComputedStyle(element.parentElement);
+  const scrollbar = getComputedStyle(terminal.element).paddingRight; // style.css
+  const width =
+    document.documentElement.clientWidth -
+    sum(page.paddingLeft, page.paddingRight, box.paddingLeft, box.paddingRight, scrollbar);
+  const height =
+    innerHeight -
+    (element.getBoundingClientRect().top + scrollY) -
+    sum(box.paddingTop, box.paddingBottom, page.paddingBottom);
+  terminal.options.fontSize = largestFont;
+  const guess = Math.min(
+    (largestFont * width) / screen.offsetWidth,
+    (largestFont * height) / screen.offsetHeight,
+  );
+  let size = Math.min(largestFont, Math.ceil(guess * 2) / 2);
+  terminal.options.fontSize = size;
+  while ((screen.offsetWidth > width || screen.offsetHeight > height) && size > 4) {
+    size -= 0.5;
+    terminal.options.fontSize = size;
+  }
+}
+
+const sum = (...lengths) => lengths.reduce((total, length) => total + parseFloat(length), 0);
+
 // Resolves at the next line the player ends with Enter (or Ctrl-D).
-function nextLine(tty) {
-  return new Promise((resolve) => {
-    const listener = tty.onReadable(() => {
-      tty.read();
-      listener.dispose();
-      resolve();
-    });
-  });
+async function nextLine(pty) {
+  while (pty.read(Infinity) === null) await pty.whenReady();
 }
 
 function showProblem(text) {
@@ -59,16 +132,29 @@ function showProblem(text) {
   problem.hidden = false;
 }
 
+// The page plays offline once it has been opened, where the browser lets it
+// keep a service worker.
+function keepForOffline() {
+  if (!("serviceWorker" in navigator)) return;
+  navigator.serviceWorker.register("sw.js").catch(() => {}); // no offline play, the rest stands
+}
+
 async function main() {
   if (typeof WebAssembly !== "object") {
     showProblem("The game cannot run here: this browser does not run WebAssembly.");
     return;
   }
-  const loading = loadGame(new URL("tumbarelokvinat.wasm", import.meta.url));
-  const terminal = openTerminal();
+  const loading = import("./game.js").then(async (game) => ({
+    ...game,
+    module: await game.compileGame(new URL("tumbarelokvinat.wasm", import.meta.url)),
+  }));
+  loading.catch(() => {}); // said below, once the terminal is open
+
+  await applyStylesheets();
+  const terminal = openTerminal(document.getElementById("screen"));
   window.terminal = terminal; // for scripts and tests that read the screen
-  const { master, slave } = openpty();
-  terminal.loadAddon(master);
+  const pty = new Pty(terminal);
+  terminal.onData((data) => pty.type(data));
 
   let game;
   try {
@@ -77,15 +163,16 @@ async function main() {
     showProblem(`The game could not be loaded: ${error.message}`);
     return;
   }
+  keepForOffline();
+  const output = { write: (bytes) => pty.write(bytes), isTerminal: true };
   for (;;) {
     try {
-      await game.run(slave);
+      await game.runGame(game.module, { input: pty, output, environment: ["TERM=xterm-256color"] });
     } catch (error) {
-      if (!(error instanceof Interrupted)) throw error;
-      slave.write(handBack);
+      if (!(error instanceof game.Interrupted)) throw error;
     }
-    slave.write(gameOver);
-    await nextLine(slave);
+    pty.write(new TextEncoder().encode(gameOver));
+    await nextLine(pty);
   }
 }
 

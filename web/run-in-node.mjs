@@ -1,23 +1,70 @@
-// Runs the game's .wasm as an ordinary command under Node's WASI, with this
-// process's arguments, environment, standard input and output, and exit
-// status. The process tests reach the WebAssembly build this way.
+// Runs the game's .wasm as an ordinary command under Node, with this
+// process's environment, standard input and output, and exit status. The
+// process tests reach the WebAssembly build this way.
 //
-//   node --no-warnings web/run-in-node.mjs build-web/site/tumbarelokvinat.wasm [ARGUMENTS]
+//   node --no-warnings web/run-in-node.mjs build-web/test-site/tumbarelokvinat.wasm
+//
+// It runs the game as the web page does (game.js: the WASI shim and
+// Asyncify), except that standard input and output are this process's:
+// every read of standard input waits for Node to read it, so every read
+// unwinds the game's stack and rewinds it, and a .wasm built with Asyncify's
+// asserts traps at once if a read unwinds through a function left out of the
+// rewrite.
 
+import { read, writeSync } from "node:fs";
 import { readFile } from "node:fs/promises";
-import { WASI } from "node:wasi";
+import { isatty } from "node:tty";
+import { wasi } from "@bjorn3/browser_wasi_shim";
+import { compileGame, runGame } from "./game.js";
 
 // Only these of `process`: importing its names from node:process would start
 // process.stdin, which turns standard input non-blocking under the game.
 const { argv, env, exit } = process;
 
-const [wasmPath, ...args] = argv.slice(2);
-const wasi = new WASI({
-  version: "preview1",
-  args: ["tumbarelokvinat", ...args],
-  env,
-  returnOnExit: true,
-});
-const module = await WebAssembly.compile(await readFile(wasmPath));
-const instance = await WebAssembly.instantiate(module, wasi.getImportObject());
-exit(wasi.start(instance));
+const STDIN = 0;
+const STDOUT = 1;
+
+// Standard input, read by Node as the game asks for it.
+class ProcessInput {
+  #read = null; // what Node has read and the game not yet
+  #ended = false;
+
+  get mustWait() {
+    return this.#read === null && !this.#ended;
+  }
+
+  whenReady() {
+    return new Promise((resolve) => {
+      const buffer = Buffer.alloc(65536);
+      read(STDIN, buffer, 0, buffer.length, null, (error, size) => {
+        if (error || size === 0) this.#ended = true;
+        else this.#read = buffer.subarray(0, size);
+        resolve();
+      });
+    });
+  }
+
+  read(size) {
+    if (this.#read === null) return this.#ended ? new Uint8Array() : null;
+    const bytes = this.#read.subarray(0, size);
+    this.#read = size < this.#read.length ? this.#read.subarray(size) : null;
+    return bytes;
+  }
+}
+
+const errnos = { EPIPE: wasi.ERRNO_PIPE, EAGAIN: wasi.ERRNO_AGAIN, EBADF: wasi.ERRNO_BADF };
+
+const output = {
+  isTerminal: isatty(STDOUT),
+  write(bytes) {
+    try {
+      for (let at = 0; at < bytes.length; ) at += writeSync(STDOUT, bytes, at);
+    } catch (error) {
+      return errnos[error.code] ?? wasi.ERRNO_IO;
+    }
+  },
+};
+
+const environment = Object.entries(env).map(([name, value]) => `${name}=${value}`);
+const module = await compileGame(await readFile(argv[2]));
+exit(await runGame(module, { input: new ProcessInput(), output, environment }));

@@ -34,8 +34,9 @@
 #include <ostream>
 #include <unistd.h>
 
-// WASI (the game in a web page) has no signals: nothing but the game itself
-// ends it, and no job control stops it. Everything else is the same there.
+// WASI (the game in a web page) has no signals and no job control: the page
+// ends the game for Ctrl-C, calling hand_terminal_back() itself first.
+// Everything else is the same there.
 #ifndef __wasi__
 #include <csignal>
 #define HAS_SIGNALS 1
@@ -77,12 +78,6 @@ void prepare_ending() {
         ending_length += part.copy(ending + ending_length, part.size());
 }
 
-#ifdef HAS_SIGNALS
-
-// Signals that end the game, and those that stop it until it is continued.
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int stopping_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
-
 // Async-signal-safe, like everything below that a handler calls.
 void write_all(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -96,6 +91,12 @@ void write_all(std::string_view bytes) {
 void hand_terminal_back() {
     if (holding_terminal) write_all(std::string_view(ending, ending_length));
 }
+
+#ifdef HAS_SIGNALS
+
+// Signals that end the game, and those that stop it until it is continued.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int stopping_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 void take_terminal_again() {
     if (!holding_terminal) return;
@@ -218,5 +219,15 @@ void close(std::ostream& out) {
     holding_terminal = 0;
     out << std::string_view(ending, ending_length) << std::flush;
 }
+
+#ifdef __wasi__
+// Ctrl-C in the web page. WASI has no signals: the page calls this once it
+// has interrupted the game's read, as a signal handler would run, and then
+// ends the game.
+extern "C" __attribute__((export_name("hand_terminal_back"))) void
+hand_terminal_back_on_interrupt() {
+    hand_terminal_back();
+}
+#endif
 
 } // namespace console

@@ -4,10 +4,11 @@
 # its files, and the unpacked game run through a pipe. Nothing is installed
 # into the system.
 #
-#   deb_test.sh SOURCE_DIR
+#   deb_test.sh SOURCE_DIR VERSION
 set -euo pipefail
 
 source_dir=$1
+version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -25,7 +26,7 @@ quietly() {
 quietly cmake --build "$work/build" -j "$(nproc)"
 quietly cpack -G DEB --config "$work/build/CPackConfig.cmake" -B "$work/out"
 
-deb="$work/out/tumbarelokvinat_1.0.0_$(dpkg --print-architecture).deb"
+deb="$work/out/tumbarelokvinat_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { ls "$work/out" >&2; fail "no package named $(basename "$deb")"; exit 1; }
 
 # Errors and warnings fail the test. Informational tags may stay; the two it
@@ -38,7 +39,7 @@ tags=$(lintian --no-tag-display-limit "$deb" 2>/dev/null || true)
 grep -E '^[EW]: ' <<<"$tags" && fail "lintian finds errors or warnings in the package"
 
 info=$(dpkg-deb -I "$deb")
-for field in "Package: tumbarelokvinat" "Version: 1.0.0" "Section: games" \
+for field in "Package: tumbarelokvinat" "Version: $version" "Section: games" \
     "Architecture: $(dpkg --print-architecture)" "Maintainer: " \
     "Description: number-guessing game for the text console"; do
     grep -q "^ $field" <<<"$info" || fail "no '$field' in the control file"
@@ -53,6 +54,8 @@ for file in usr/games/tumbarelokvinat usr/share/man/man6/tumbarelokvinat.6.gz \
     [ -f "$work/root/$file" ] || fail "the package has no $file"
 done
 [ ! -e "$work/root/usr/bin" ] || fail "the package puts something in /usr/bin: $(ls "$work/root/usr/bin")"
+zcat "$work/root/usr/share/doc/tumbarelokvinat/changelog.gz" | head -1 | grep -qF "($version)" ||
+    fail "the changelog's last entry is not for $version"
 grep -q '^License: Expat$' "$work/root/usr/share/doc/tumbarelokvinat/copyright" ||
     fail "the copyright file names no Expat (MIT) licence"
 

@@ -101,6 +101,22 @@ TEST(Pipes, BlankLinesAtTheMenuAreWaitedThrough) {
     EXPECT_TRUE(exited_normally(game.finish().status));
 }
 
+// Input comes as the writer sends it, not a line at a time: a number cut in
+// two by a pause is still one guess. (10 is above every number of one digit.)
+TEST(Pipes, NumberSentInTwoPiecesIsOneGuess) {
+    Game game;
+    game.type("1\n1\n");
+    ASSERT_TRUE(game.shows(range(9) + first_guess_prompt));
+    game.type("1");
+    EXPECT_FALSE(game.wait_for({"\n"}, 200ms)) << "an answer before the number was whole";
+    game.type("0\n");
+    EXPECT_TRUE(game.shows(lower()));
+    game.close_input();
+    EXPECT_TRUE(exited_normally(game.finish().status));
+    EXPECT_EQ(visible(game.output()),
+              visible(menu() + digit_count_prompt() + range(9) + first_guess_prompt + lower()));
+}
+
 TEST(Pipes, EndOfInputInARoundEndsTheGameWithStatusZero) {
     Game game;
     game.type("1\n2\n");
@@ -143,12 +159,15 @@ Ending visit_help(int times) {
 }
 
 TEST(Pipes, ManyMenuAndHelpVisitsEndNormallyInConstantMemory) {
+    if (windows_game() || wasi_game())
+        GTEST_SKIP() << "the game runs under Wine or Node, whose memory would be measured";
     const Ending few = visit_help(1'000);
     const Ending many = visit_help(200'000);
     EXPECT_TRUE(exited_normally(few.status));
     ASSERT_TRUE(exited_normally(many.status));
-    if (const auto why = why_memory_is_not_measured())
-        GTEST_SKIP() << "they end normally; their memory is not measured: " << *why;
+    if (built_with_sanitizers())
+        GTEST_SKIP() << "they end normally; their memory is not measured: the sanitizers' own "
+                        "allocator and shadow memory would be";
     // Peak resident memory in KiB: a leak of a few bytes a screen, or a
     // stack that grows with each one, would show here by megabytes.
     EXPECT_LT(many.usage.ru_maxrss - few.usage.ru_maxrss, 1024)
@@ -172,6 +191,9 @@ void PrintTo(const DeadOutput& d, std::ostream* os) {
 class OutputGone : public testing::TestWithParam<DeadOutput> {};
 
 TEST_P(OutputGone, EndsTheGame) {
+    if (wasi_game() && GetParam().output == Options::Output::Closed)
+        GTEST_SKIP() << "Node opens /dev/null in place of a closed standard output: the game "
+                        "is never told";
     Game game({.output = GetParam().output, .ignore_sigpipe = GetParam().ignore_sigpipe});
     std::string endless_visits;
     for (int i = 0; i < 100'000; ++i)

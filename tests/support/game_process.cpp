@@ -67,12 +67,13 @@ void apply(const Options::Environment& environment) {
     _exit(127);
 }
 
-// A terminal that passes the game's bytes through untouched (no echo, no
-// newline translation) but still hands the input over line by line.
-struct termios exact_terminal() {
+// A terminal that passes the game's bytes through untouched (no newline
+// translation, and no echo unless asked for) but still hands the input over
+// line by line.
+struct termios exact_terminal(bool echo) {
     struct termios t {};
     cfmakeraw(&t);
-    t.c_lflag |= ICANON | ISIG;
+    t.c_lflag |= ICANON | ISIG | (echo ? ECHO : 0);
     t.c_iflag |= ICRNL;
     t.c_cc[VEOF] = 4;    // Ctrl-D
     t.c_cc[VINTR] = 3;   // Ctrl-C
@@ -113,7 +114,7 @@ Game::Game(Options options) : via_(options.via) {
     // A game that has gone must fail our writes, not end the tests.
     signal(SIGPIPE, SIG_IGN);
     if (via_ == Via::Terminal) {
-        struct termios terminal = exact_terminal();
+        struct termios terminal = exact_terminal(options.echo);
         struct winsize size {};
         size.ws_row = 24;
         size.ws_col = 80;
@@ -300,14 +301,11 @@ bool wasi_game() {
     return game && *game;
 }
 
-std::optional<std::string> why_memory_is_not_measured() {
-    if (windows_game()) return "the Windows build runs under Wine: Wine's memory would be measured";
-    if (wasi_game())
-        return "the WebAssembly build runs under Node: Node's memory would be measured";
+bool built_with_sanitizers() {
 #ifdef SANITIZED_BUILD
-    return "built with sanitizers, whose own allocator and shadow memory would be measured";
+    return true;
 #else
-    return std::nullopt;
+    return false;
 #endif
 }
 

@@ -35,6 +35,8 @@ struct Options {
     // Signals that the game is started with ignored, as a background job of
     // a script or nohup starts it.
     std::vector<int> ignored_signals{};
+    // In a terminal: echo what is typed, as a terminal does for a person.
+    bool echo = false;
     // In a terminal: start an interactive bash with job control (prompt
     // shell_prompt) instead of the game, for the test to start the game from.
     bool job_control_shell = false;
@@ -105,11 +107,13 @@ bool windows_game();
 // WASI: set TUMBARELOKVINAT_WASI_GAME to its .wasm.
 bool wasi_game();
 
-// Why the game under test cannot be measured or driven as these tests do
-// the native build, if it cannot: its peak memory (Wine's or Node's would be
-// measured, or the sanitizers' own), or in a pseudo-terminal (the other
-// builds have no escape sequences or no signals there).
-std::optional<std::string> why_memory_is_not_measured();
+// Whether the game under test was built with sanitizers (whose allocator
+// and shadow memory would count in any measure of its memory).
+bool built_with_sanitizers();
+
+// Why the game under test cannot be driven in a pseudo-terminal as the
+// native build is, if it cannot: the other builds have no escape sequences
+// or no signals there.
 std::optional<std::string> why_not_in_a_terminal();
 
 // Tests of the game in a pseudo-terminal: skipped, saying why, where the

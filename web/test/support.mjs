@@ -1,16 +1,21 @@
-// What the browser test and the page's benchmark share: the site served by a
-// plain static server (Python's http.server: no special headers), and
-// Debian's Chromium driven by playwright-core, each time with a fresh profile.
+// What the browser tests and the page's benchmark share: the site served by
+// a plain static server (Python's http.server: no special headers), Debian's
+// Chromium driven by playwright-core and Debian's Firefox ESR driven by
+// puppeteer-core (WebDriver BiDi), each time with a fresh profile.
 
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import puppeteer from "puppeteer-core";
 
+// The page as served, and the same with the .wasm that checks itself, which
+// the tests run (web/CMakeLists.txt).
 export const siteDir = fileURLToPath(new URL("../../build-web/site/", import.meta.url));
+export const testSiteDir = fileURLToPath(new URL("../../build-web/test-site/", import.meta.url));
 
 // Serves `dir` on a free port of 127.0.0.1; resolves to { url, stop }.
-export async function serve(dir = siteDir) {
+export async function serve(dir = testSiteDir) {
   const server = spawn(
     "python3",
     ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir],
@@ -50,5 +55,13 @@ export function launchChromium() {
       "--disable-component-update",
       "--disable-sync",
     ],
+  });
+}
+
+export function launchFirefox() {
+  return puppeteer.launch({
+    browser: "firefox",
+    executablePath: process.env.FIREFOX ?? "/usr/bin/firefox-esr",
+    headless: true,
   });
 }

@@ -1,0 +1,270 @@
+// The pseudo-terminal between the terminal on the page (xterm.js) and the
+// game: what a real terminal's line discipline does in canonical mode, and
+// the pace at which the game's output reaches the terminal.
+//
+// What is typed or pasted (xterm.js's onData):
+//   a character       echoed, and added to the line
+//   Enter (CR or LF)  echoed as CR LF; the line, with its LF, goes to the game
+//   Backspace         (DEL or BS) erases the last character of the line
+//   Ctrl-U, Ctrl-W    erase the whole line, the last word
+//   Ctrl-D            hands the line over as it is; at the start of a line,
+//                     it is the end of input
+//   Ctrl-C, Ctrl-\    echoed as ^C, ^\; everything typed that the game has not
+//                     read is dropped, and the game gets SIGINT or SIGQUIT
+//   Ctrl-Z            nothing: there is no job control here
+//   other controls    echoed as ^X (ESC as ^[), and added to the line
+//
+// Limits, as Linux's canonical mode has them: a line holds at most 4095
+// bytes, and what is typed beyond is dropped (Enter still ends it); and
+// typed text is taken in only while less than 4096 bytes of whole lines wait
+// for the game. The rest of a paste waits its turn, and is echoed when taken
+// in, so that however much is pasted, the page holds the paste and a few
+// KiB, and the echo comes between the game's answers as in a real terminal.
+//
+// What the game writes: LF goes out as CR LF (ONLCR). The bytes, echo
+// included, reach xterm.js in pieces of at most 64 KiB, each written with a
+// callback for when xterm.js has taken it in. A read by the game waits while
+// more than 256 KiB have not been taken in: the game runs ahead of the
+// terminal by a bounded amount, however much it writes, and xterm.js gets
+// whole slices to parse rather than one round trip per read.
+
+const LINE_MAX = 4095;
+const WAITING_MAX = 4096;
+const PIECE_MAX = 64 * 1024;
+const BACKLOG_MAX = 256 * 1024;
+
+const LF = 0x0a;
+const CR = 0x0d;
+const BS = 0x08;
+const DEL = 0x7f;
+const EOF = 0x04; // Ctrl-D
+const INTR = 0x03; // Ctrl-C
+const QUIT = 0x1c; // Ctrl-backslash
+const SUSP = 0x1a; // Ctrl-Z
+const KILL = 0x15; // Ctrl-U
+const WERASE = 0x17; // Ctrl-W
+
+const encoder = new TextEncoder();
+const erasure = encoder.encode("\b \b");
+const crlf = encoder.encode("\r\n");
+
+const isControl = (code) => code < 0x20 || code === DEL;
+// How a character is echoed: a control one as ^X, two columns wide.
+const echoOf = (character) => {
+  const code = character.codePointAt(0);
+  return isControl(code) ? `^${String.fromCharCode(code ^ 0x40)}` : character;
+};
+
+export class Pty {
+  #write; // to the terminal: (bytes, whenTakenIn) => void
+  #typed = []; // what was typed and not yet taken in: { text, at }
+  #line = []; // the line being typed: its characters
+  #lineBytes = 0;
+  #lines = []; // whole lines for the game; an empty one is the end of input
+  #readFrom = 0; // how much of the first line the game has read
+  #waitingBytes = 0;
+  #gathered = []; // output not yet handed to the terminal
+  #gatheredBytes = 0;
+  #handOverQueued = false;
+  #backlog = 0; // handed to the terminal and not yet taken in
+  #wakeUps = [];
+  #signalListeners = new Set();
+
+  // `terminal`: an xterm.js Terminal, or anything with its write(data, callback).
+  constructor(terminal) {
+    this.#write = (bytes, takenIn) => terminal.write(bytes, takenIn);
+  }
+
+  // ---- The terminal's side ----
+
+  // What the player typed or pasted, as xterm.js's onData gives it.
+  type(text) {
+    const interrupt = Math.max(text.lastIndexOf("\x03"), text.lastIndexOf("\x1c"));
+    if (interrupt >= 0) {
+      this.#interrupt(text.charCodeAt(interrupt));
+      text = text.slice(interrupt + 1);
+    }
+    if (text.length > 0) this.#typed.push({ text, at: 0 });
+    this.#takeIn();
+  }
+
+  // ---- The game's side ----
+
+  // Whether a read by the game has to wait: for a line, or for the terminal
+  // to take in what it has written.
+  get mustWait() {
+    return this.#lines.length === 0 || this.#backlog + this.#gatheredBytes > BACKLOG_MAX;
+  }
+
+  // Resolves once a read need not wait.
+  whenReady() {
+    if (!this.mustWait) return Promise.resolve();
+    return new Promise((resolve) => this.#wakeUps.push(resolve));
+  }
+
+  // At most `size` bytes of the next line: never more than one line, as a
+  // terminal in canonical mode gives. An empty array is the end of input;
+  // null, nothing to read yet.
+  read(size) {
+    const line = this.#lines[0];
+    if (line === undefined) return null;
+    if (line.length === 0) {
+      this.#lines.shift();
+      return line;
+    }
+    const bytes = line.subarray(this.#readFrom, this.#readFrom + size);
+    this.#readFrom += bytes.length;
+    this.#waitingBytes -= bytes.length;
+    if (this.#readFrom === line.length) {
+      this.#lines.shift();
+      this.#readFrom = 0;
+    }
+    this.#takeIn();
+    return bytes;
+  }
+
+  // The game's output.
+  write(bytes) {
+    let lineEnds = 0;
+    for (const byte of bytes) if (byte === LF) lineEnds++;
+    if (lineEnds === 0) return this.#output(bytes);
+    const translated = new Uint8Array(bytes.length + lineEnds);
+    let to = 0;
+    for (const byte of bytes) {
+      if (byte === LF) translated[to++] = CR;
+      translated[to++] = byte;
+    }
+    this.#output(translated);
+  }
+
+  // `listener("SIGINT" or "SIGQUIT")` for Ctrl-C and Ctrl-\; returns a way
+  // to stop listening.
+  onSignal(listener) {
+    this.#signalListeners.add(listener);
+    return { dispose: () => this.#signalListeners.delete(listener) };
+  }
+
+  // ---- The line discipline ----
+
+  // Takes in typed text while there is room for the game's lines.
+  #takeIn() {
+    while (this.#typed.length > 0 && this.#waitingBytes < WAITING_MAX) {
+      const typed = this.#typed[0];
+      const code = typed.text.codePointAt(typed.at);
+      const character = String.fromCodePoint(code);
+      typed.at += character.length;
+      if (typed.at >= typed.text.length) this.#typed.shift();
+      this.#take(code, character);
+    }
+    this.#wakeUp();
+  }
+
+  #take(code, character) {
+    switch (code) {
+      case CR:
+      case LF:
+        this.#echo(crlf);
+        this.#line.push("\n");
+        this.#lineBytes += 1;
+        return this.#endLine();
+      case EOF:
+        return this.#endLine();
+      case DEL:
+      case BS:
+        return this.#erase(1);
+      case KILL:
+        return this.#erase(this.#line.length);
+      case WERASE:
+        return this.#erase(this.#lastWordLength());
+      case SUSP:
+        return;
+    }
+    const bytes = encoder.encode(character);
+    if (this.#lineBytes + bytes.length > LINE_MAX) return;
+    this.#line.push(character);
+    this.#lineBytes += bytes.length;
+    this.#echo(encoder.encode(echoOf(character)));
+  }
+
+  #endLine() {
+    const line = encoder.encode(this.#line.join(""));
+    this.#line = [];
+    this.#lineBytes = 0;
+    this.#lines.push(line);
+    this.#waitingBytes += line.length;
+  }
+
+  #erase(characters) {
+    for (let n = 0; n < characters && this.#line.length > 0; n++) {
+      const character = this.#line.pop();
+      this.#lineBytes -= encoder.encode(character).length;
+      for (let column = 0; column < echoOf(character).length; column++) this.#echo(erasure);
+    }
+  }
+
+  // The characters back to the start of the last word, blanks after it included.
+  #lastWordLength() {
+    let at = this.#line.length;
+    while (at > 0 && /\s/.test(this.#line[at - 1])) at--;
+    while (at > 0 && !/\s/.test(this.#line[at - 1])) at--;
+    return this.#line.length - at;
+  }
+
+  #interrupt(code) {
+    this.#typed = [];
+    this.#line = [];
+    this.#lineBytes = 0;
+    this.#lines = [];
+    this.#readFrom = 0;
+    this.#waitingBytes = 0;
+    this.#echo(encoder.encode(echoOf(String.fromCharCode(code))));
+    const signal = code === INTR ? "SIGINT" : "SIGQUIT";
+    for (const listener of this.#signalListeners) listener(signal);
+  }
+
+  #echo(bytes) {
+    this.#output(bytes);
+  }
+
+  // ---- Output to the terminal ----
+
+  #output(bytes) {
+    this.#gathered.push(bytes.slice());
+    this.#gatheredBytes += bytes.length;
+    if (this.#gatheredBytes >= PIECE_MAX) {
+      this.#handOver();
+    } else if (!this.#handOverQueued) {
+      this.#handOverQueued = true;
+      queueMicrotask(() => this.#handOver());
+    }
+  }
+
+  // Everything gathered, to the terminal in pieces of at most PIECE_MAX.
+  #handOver() {
+    this.#handOverQueued = false;
+    if (this.#gatheredBytes === 0) return;
+    const all = new Uint8Array(this.#gatheredBytes);
+    let at = 0;
+    for (const bytes of this.#gathered) {
+      all.set(bytes, at);
+      at += bytes.length;
+    }
+    this.#gathered = [];
+    this.#gatheredBytes = 0;
+    for (let from = 0; from < all.length; from += PIECE_MAX) {
+      const piece = all.subarray(from, from + PIECE_MAX);
+      this.#backlog += piece.length;
+      this.#write(piece, () => {
+        this.#backlog -= piece.length;
+        this.#wakeUp();
+      });
+    }
+  }
+
+  #wakeUp() {
+    if (this.mustWait || this.#wakeUps.length === 0) return;
+    const wakeUps = this.#wakeUps;
+    this.#wakeUps = [];
+    for (const wakeUp of wakeUps) wakeUp();
+  }
+}

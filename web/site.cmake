@@ -1,0 +1,61 @@
+# Writes a site's index.html and service worker (sw.js) from the list of its
+# files (web/CMakeLists.txt) once they are all in place:
+#
+#   cmake -DSITE=DIR -DSOURCES=web -DFILES=site-files.txt -P site.cmake
+#
+# index.html gets the page's style inline (so that the page is readable the
+# moment the HTML arrives, before anything else has), the import map, and a
+# preload line for every file the page loads at start. The service worker
+# gets the list of those files to keep for offline play, and a cache named
+# after a hash of them all, so that every build has a cache of its own.
+
+cmake_minimum_required(VERSION 3.25)
+
+file(STRINGS ${FILES} entries)
+
+set(imports "")
+set(preloads "")
+set(kept "\"./\",\n  \"tumbarelokvinat.wasm\"")
+set(hashes "")
+foreach(entry IN LISTS entries)
+  string(REPLACE "|" ";" fields "${entry}|")
+  list(GET fields 0 where)
+  list(GET fields 2 role)
+  list(GET fields 3 imported_as)
+  if(imported_as)
+    string(APPEND imports ",\n        \"${imported_as}\": \"./${where}\"")
+  endif()
+  if(role STREQUAL "start" OR role STREQUAL "game")
+    if(where MATCHES "\\.css$")
+      string(APPEND preloads "\n  <link rel=\"preload\" href=\"${where}\" as=\"style\">")
+    elseif(NOT where STREQUAL "main.js")
+      set(priority "")
+      if(role STREQUAL "game")
+        set(priority " fetchpriority=\"low\"")
+      endif()
+      string(APPEND preloads "\n  <link rel=\"modulepreload\" href=\"${where}\"${priority}>")
+    endif()
+  endif()
+  if(NOT role STREQUAL "extra")
+    string(APPEND kept ",\n  \"${where}\"")
+    file(SHA256 ${SITE}/${where} hash)
+    string(APPEND hashes "${where} ${hash}\n")
+  endif()
+endforeach()
+string(APPEND preloads
+  "\n  <link rel=\"preload\" href=\"tumbarelokvinat.wasm\" as=\"fetch\" crossorigin fetchpriority=\"low\">")
+string(SUBSTRING "${imports}" 1 -1 imports) # the first comma
+set(import_map "{\n      \"imports\": {${imports}\n      }\n    }")
+
+file(READ ${SOURCES}/style.css style)
+string(STRIP "${style}" style)
+configure_file(${SOURCES}/index.html.in ${SITE}/index.html @ONLY)
+
+foreach(page IN ITEMS index.html tumbarelokvinat.wasm)
+  file(SHA256 ${SITE}/${page} hash)
+  string(APPEND hashes "${page} ${hash}\n")
+endforeach()
+string(SHA256 build "${hashes}")
+string(SUBSTRING ${build} 0 16 build)
+set(cache "tumbarelokvinat-${build}")
+configure_file(${SOURCES}/sw.js.in ${SITE}/sw.js @ONLY)
