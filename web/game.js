@@ -23,6 +23,11 @@ export class Interrupted extends Error {
 
 const nothing = new Uint8Array();
 
+// The longest the game runs without giving the page a turn, in ms.
+const givingWayAfter = 20;
+
+const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+
 // Standard input from `input`: { mustWait, whenReady(), read(size) }, where
 // read() gives an empty array for the end of input.
 class StandardInput extends Fd {
@@ -91,15 +96,26 @@ export async function runGame(module, { input, output, environment = [] }) {
   const fds = [new StandardInput(input), stdout, stdout];
   const shim = new WASI(["tumbarelokvinat"], environment, fds, { debug: false });
   const read = shim.wasiImport.fd_read;
+
+  // A read of standard input that has to wait returns a promise: the game
+  // gives way until there is something to read, or is interrupted. It also
+  // gives way once it has run for a while without waiting (a long paste),
+  // so that the page answers meanwhile.
+  let running = performance.now();
+  const afterWaiting = (wait, fd, rest) =>
+    Promise.race([wait, interrupted]).then(() => {
+      running = performance.now();
+      return read(fd, ...rest);
+    });
   const imports = {
     wasi_snapshot_preview1: {
       ...shim.wasiImport,
-      // A read of standard input that has to wait returns a promise: the game
-      // gives way until there is something to read, or is interrupted.
-      fd_read: (fd, ...rest) =>
-        fd === 0 && input.mustWait
-          ? Promise.race([input.whenReady(), interrupted]).then(() => read(fd, ...rest))
-          : read(fd, ...rest),
+      fd_read: (fd, ...rest) => {
+        if (fd !== 0) return read(fd, ...rest);
+        if (input.mustWait) return afterWaiting(input.whenReady(), fd, rest);
+        if (performance.now() - running > givingWayAfter) return afterWaiting(nextTask(), fd, rest);
+        return read(fd, ...rest);
+      },
     },
   };
 

@@ -58,7 +58,10 @@ function openTerminal(element) {
   terminal.attachCustomKeyEventHandler(browserKeys(terminal));
   element.replaceChildren();
   terminal.open(element);
-  terminal.textarea?.setAttribute("aria-label", "The game's terminal: type here");
+  terminal.textarea.setAttribute("aria-label", "The game's terminal: type here");
+  // xterm.js hands a paste to the pty itself; the browser must not also put
+  // it into the hidden text area, which for a big paste takes seconds.
+  terminal.textarea.addEventListener("paste", (event) => event.preventDefault());
   fitToPage(terminal, element);
   addEventListener("resize", () => fitToPage(terminal, element));
   terminal.focus();

@@ -22,15 +22,18 @@
 // KiB, and the echo comes between the game's answers as in a real terminal.
 //
 // What the game writes: LF goes out as CR LF (ONLCR). The bytes, echo
-// included, reach xterm.js in pieces of at most 64 KiB, each written with a
-// callback for when xterm.js has taken it in. A read by the game waits while
-// more than 256 KiB have not been taken in: the game runs ahead of the
-// terminal by a bounded amount, however much it writes, and xterm.js gets
-// whole slices to parse rather than one round trip per read.
+// included, reach xterm.js in pieces of at most 16 KiB and 64 lines, each
+// written with a callback for when xterm.js has taken it in. xterm.js parses
+// piece by piece until its time slice is used up, and with its screen-reader
+// mode a line costs it up to half a millisecond: so no piece keeps the page
+// busy for long. A read by the game waits while more than 256 KiB have not
+// been taken in: the game runs ahead of the terminal by a bounded amount,
+// however much it writes, rather than one round trip per read.
 
 const LINE_MAX = 4095;
 const WAITING_MAX = 4096;
-const PIECE_MAX = 64 * 1024;
+const PIECE_MAX = 16 * 1024;
+const PIECE_LINES_MAX = 64;
 const BACKLOG_MAX = 256 * 1024;
 
 const LF = 0x0a;
@@ -45,8 +48,10 @@ const KILL = 0x15; // Ctrl-U
 const WERASE = 0x17; // Ctrl-W
 
 const encoder = new TextEncoder();
-const erasure = encoder.encode("\b \b");
-const crlf = encoder.encode("\r\n");
+const erasure = "\b \b";
+const anyControl = /[\x00-\x1f\x7f]/g;
+
+const utf8Length = (code) => (code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4);
 
 const isControl = (code) => code < 0x20 || code === DEL;
 // How a character is echoed: a control one as ^X, two columns wide.
@@ -66,6 +71,7 @@ export class Pty {
   #gathered = []; // output not yet handed to the terminal
   #gatheredBytes = 0;
   #handOverQueued = false;
+  #echoed = ""; // echo not yet gathered for the terminal
   #backlog = 0; // handed to the terminal and not yet taken in
   #wakeUps = [];
   #signalListeners = new Set();
@@ -150,20 +156,29 @@ export class Pty {
   #takeIn() {
     while (this.#typed.length > 0 && this.#waitingBytes < WAITING_MAX) {
       const typed = this.#typed[0];
-      const code = typed.text.codePointAt(typed.at);
-      const character = String.fromCodePoint(code);
-      typed.at += character.length;
+      if (this.#lineBytes === LINE_MAX) typed.at = this.#nextControl(typed); // the rest is dropped
+      if (typed.at < typed.text.length) {
+        const code = typed.text.codePointAt(typed.at);
+        typed.at += code > 0xffff ? 2 : 1;
+        this.#take(code);
+      }
       if (typed.at >= typed.text.length) this.#typed.shift();
-      this.#take(code, character);
     }
+    this.#gatherEcho();
     this.#wakeUp();
   }
 
-  #take(code, character) {
+  // Where the next control character of `typed` is (its end if none).
+  #nextControl({ text, at }) {
+    anyControl.lastIndex = at;
+    return anyControl.exec(text)?.index ?? text.length;
+  }
+
+  #take(code) {
     switch (code) {
       case CR:
       case LF:
-        this.#echo(crlf);
+        this.#echo("\r\n");
         this.#line.push("\n");
         this.#lineBytes += 1;
         return this.#endLine();
@@ -179,11 +194,12 @@ export class Pty {
       case SUSP:
         return;
     }
-    const bytes = encoder.encode(character);
-    if (this.#lineBytes + bytes.length > LINE_MAX) return;
+    const bytes = utf8Length(code);
+    if (this.#lineBytes + bytes > LINE_MAX) return;
+    const character = String.fromCodePoint(code);
     this.#line.push(character);
-    this.#lineBytes += bytes.length;
-    this.#echo(encoder.encode(echoOf(character)));
+    this.#lineBytes += bytes;
+    this.#echo(echoOf(character));
   }
 
   #endLine() {
@@ -197,8 +213,8 @@ export class Pty {
   #erase(characters) {
     for (let n = 0; n < characters && this.#line.length > 0; n++) {
       const character = this.#line.pop();
-      this.#lineBytes -= encoder.encode(character).length;
-      for (let column = 0; column < echoOf(character).length; column++) this.#echo(erasure);
+      this.#lineBytes -= utf8Length(character.codePointAt(0));
+      this.#echo(erasure.repeat(echoOf(character).length));
     }
   }
 
@@ -217,13 +233,20 @@ export class Pty {
     this.#lines = [];
     this.#readFrom = 0;
     this.#waitingBytes = 0;
-    this.#echo(encoder.encode(echoOf(String.fromCharCode(code))));
+    this.#echo(echoOf(String.fromCharCode(code)));
+    this.#gatherEcho();
     const signal = code === INTR ? "SIGINT" : "SIGQUIT";
     for (const listener of this.#signalListeners) listener(signal);
   }
 
-  #echo(bytes) {
-    this.#output(bytes);
+  #echo(text) {
+    this.#echoed += text;
+  }
+
+  #gatherEcho() {
+    if (this.#echoed === "") return;
+    this.#output(encoder.encode(this.#echoed));
+    this.#echoed = "";
   }
 
   // ---- Output to the terminal ----
@@ -239,7 +262,8 @@ export class Pty {
     }
   }
 
-  // Everything gathered, to the terminal in pieces of at most PIECE_MAX.
+  // Everything gathered, to the terminal in pieces of at most PIECE_MAX
+  // bytes and PIECE_LINES_MAX lines.
   #handOver() {
     this.#handOverQueued = false;
     if (this.#gatheredBytes === 0) return;
@@ -251,14 +275,22 @@ export class Pty {
     }
     this.#gathered = [];
     this.#gatheredBytes = 0;
-    for (let from = 0; from < all.length; from += PIECE_MAX) {
-      const piece = all.subarray(from, from + PIECE_MAX);
-      this.#backlog += piece.length;
-      this.#write(piece, () => {
-        this.#backlog -= piece.length;
-        this.#wakeUp();
-      });
+    for (let from = 0; from < all.length; ) {
+      let to = from;
+      for (let lines = 0; to < all.length && to - from < PIECE_MAX && lines < PIECE_LINES_MAX; to++) {
+        if (all[to] === LF) lines++;
+      }
+      this.#send(all.subarray(from, to));
+      from = to;
     }
+  }
+
+  #send(piece) {
+    this.#backlog += piece.length;
+    this.#write(piece, () => {
+      this.#backlog -= piece.length;
+      this.#wakeUp();
+    });
   }
 
   #wakeUp() {

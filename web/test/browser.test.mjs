@@ -1,28 +1,46 @@
-// The page in a real browser, as a visitor meets it: Chromium loads the site
-// from a plain static server and a whole session is played on the keyboard.
-// What the terminal shows is read from its buffer (window.terminal), colours
-// included; a failure prints the screen as the player saw it.
+// The page in Chromium, as visitors meet it: a whole session played on the
+// keyboard of a desktop, then phones, screen readers, the browser's own
+// keys, pastes of any size, and a visit without a network. The site is
+// served by a plain static server; what the terminal shows is read from its
+// buffer (window.terminal), colours included, and a failure prints the
+// screen as the player saw it.
 //
 //   node --test web/test/      (make test-web builds the site first)
+//
+// TUMBARELOKVINAT_WEB_PNG=PATH saves the desktop page after a round there
+// (make screenshot: docs/web.png).
 
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
-import { launchChromium, serve } from "./support.mjs";
+import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { devices } from "playwright-core";
+import {
+  colour,
+  coloursOf,
+  count,
+  enter,
+  gameOver,
+  helpPrompt,
+  lastLine,
+  launchChromium,
+  linesOf,
+  menuPrompt,
+  playRoundByHalving,
+  screenOf,
+  serve,
+  testSiteDir,
+  waitFor,
+} from "./support.mjs";
 
-const screenshot = fileURLToPath(new URL("../../docs/web.png", import.meta.url));
+const desktop = { viewport: { width: 1000, height: 640 } };
 
-// Palette indices as the terminal stores SGR colours.
-const colour = { black: 0, lightGrey: 7, brightRed: 9, brightGreen: 10 };
-
-let server, browser, page;
+let server, browser;
 
 before(async () => {
   server = await serve();
   browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1000, height: 640 } });
-  page.on("pageerror", (error) => console.error(`the page failed: ${error.message}`));
-  await page.goto(server.url);
 });
 
 after(async () => {
@@ -30,173 +48,483 @@ after(async () => {
   await server?.stop();
 });
 
-// Every line of the terminal, scrollback included, as text without the
-// spaces at its end.
-function lines() {
+// How many menus the game has drawn since the page opened: each clears the
+// scrollback (ED 3), which the terminal's parser counts.
+async function menusDrawn(page) {
   return page.evaluate(() => {
-    const buffer = window.terminal.buffer.active;
-    const lines = [];
-    for (let y = 0; y < buffer.length; y++) lines.push(buffer.getLine(y).translateToString().trimEnd());
-    return lines;
+    if (window.menusDrawn === undefined) {
+      window.menusDrawn = 0;
+      window.terminal.parser.registerCsiHandler({ final: "J" }, (params) => {
+        if (params[0] === 3) window.menusDrawn++;
+        return false; // and the terminal does as it always does
+      });
+    }
+    return window.menusDrawn;
   });
 }
 
-async function screen() {
-  return (await lines()).join("\n").trimEnd();
+// A page of its own, in a fresh context; its errors fail the test that
+// reads them (page.errors).
+async function openPage(options = desktop, { serviceWorkers = "block" } = {}) {
+  const context = await browser.newContext({ ...options, serviceWorkers });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(error.message));
+  page.on("console", (message) => message.type() === "error" && page.errors.push(message.text()));
+  await page.goto(server.url);
+  await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt));
+  return page;
 }
 
-// Waits until `seen` holds for the terminal's lines; fails showing them.
-async function waitFor(what, seen, timeout = 5000) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const now = await page.evaluate(() => window.terminal !== undefined).then((up) => up && lines());
-    if (now && seen(now)) return now;
-    if (Date.now() > deadline) {
-      assert.fail(`waited for ${what}; the player saw:\n${now ? now.join("\n").trimEnd() : "(no terminal)"}`);
-    }
-    await page.waitForTimeout(20);
-  }
-}
+describe("a whole session on a desktop", () => {
+  let page;
 
-const count = (lines, text) => lines.filter((line) => line.includes(text)).length;
-const lastLine = (lines) => lines.filter((line) => line.trim() !== "").at(-1) ?? "";
-
-// The colours of the cell where `text` starts on the last line that has it.
-async function coloursOf(text) {
-  const found = await page.evaluate((text) => {
-    const buffer = window.terminal.buffer.active;
-    for (let y = buffer.length - 1; y >= 0; y--) {
-      const line = buffer.getLine(y);
-      const x = line.translateToString(true).indexOf(text);
-      if (x < 0) continue;
-      const cell = line.getCell(x);
-      return {
-        fg: cell.isFgPalette() ? cell.getFgColor() : `not from the palette: ${cell.getFgColor()}`,
-        bg: cell.isBgPalette() ? cell.getBgColor() : `not from the palette: ${cell.getBgColor()}`,
-      };
-    }
-    return null;
-  }, text);
-  assert.ok(found, `no "${text}" on the screen:\n${await screen()}`);
-  return found;
-}
-
-async function type(keys) {
-  await page.keyboard.type(keys);
-}
-
-async function enter(keys = "") {
-  await type(keys);
-  await page.keyboard.press("Enter");
-}
-
-const menuPrompt = "Vashiq izbor:";
-const gameOver = "[Igrata svarshi. Natisni Enter za nova igra.]";
-
-test("the page opens on the game's menu, titled and in its colours", async () => {
-  const shown = await waitFor("the menu", (lines) => lastLine(lines).includes(menuPrompt));
-  assert.equal(await page.title(), "Tumbarelokvinat v1");
-  assert.equal(shown[0], "", "the first line is empty, the banner under it");
-  assert.match(shown[1], /^\/{79}$/);
-  assert.match(shown[3], /^\| {27}Tumbarelokvinat \(v1\.0\) {28}\|$/);
-  assert.ok(
-    await page.evaluate(() => window.terminal.cols >= 80 && window.terminal.rows >= 25),
-    "a terminal of at least 80 columns and 25 rows",
-  );
-  assert.deepEqual(await coloursOf("Tumbarelokvinat (v1.0)"), {
-    fg: colour.brightGreen,
-    bg: colour.black,
+  before(async () => {
+    page = await openPage();
   });
-  assert.deepEqual(await coloursOf("1 : Start"), { fg: colour.lightGrey, bg: colour.black });
-  assert.deepEqual(await coloursOf(menuPrompt), { fg: colour.lightGrey, bg: colour.black });
-});
 
-test("help, then back to a menu that clears the terminal", async () => {
-  await page.locator(".xterm").click();
-  await enter("2");
-  await waitFor("the help screen", (lines) => lastLine(lines).includes("Natisni 1 za da se varnesh"));
-  await enter("x");
-  const shown = await waitFor("the menu again", (lines) => lastLine(lines).includes(menuPrompt));
-  assert.equal(count(shown, "Kak da igraem?"), 0, `the help text is cleared away:\n${await screen()}`);
-  assert.equal(count(shown, "Tumbarelokvinat (v1.0)"), 1);
-});
+  after(async () => {
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
 
-test("a whole round, found by halving, with a guess edited by Backspace", async () => {
-  await enter("1");
-  await waitFor("the digit-count prompt", (lines) => lastLine(lines).endsWith("(MAX : 5 cifreno) :"));
-  assert.deepEqual(await coloursOf("(MAX : 5 cifreno)"), { fg: colour.brightRed, bg: colour.black });
-  await enter("2");
-  await waitFor("the first guess's prompt", (lines) => lastLine(lines).includes("Predlagai :"));
-
-  let low = 1;
-  let high = 99;
-  let answers = 0;
-  for (let guess = 50; ; guess = Math.floor((low + high) / 2)) {
-    if (answers === 0) {
-      await type("9");
-      await page.keyboard.press("Backspace");
-    }
-    await enter(String(guess));
-    const shown = await waitFor(`an answer to ${guess}`, (lines) =>
-      count(lines, "** Nagore :") + count(lines, "** Nadolu :") + count(lines, "Bravo!") > answers,
+  test("the page opens on the game's menu, titled and in its colours", async () => {
+    const shown = await linesOf(page);
+    assert.equal(await page.title(), "Tumbarelokvinat v1");
+    assert.equal(shown[0], "", "the first line is empty, the banner under it");
+    assert.match(shown[1], /^\/{79}$/);
+    assert.match(shown[3], /^\| {27}Tumbarelokvinat \(v1\.0\) {28}\|$/);
+    assert.ok(
+      await page.evaluate(() => window.terminal.cols === 80 && window.terminal.rows === 25),
+      "a terminal of 80 columns and 25 rows",
     );
-    answers += 1;
-    if (answers === 1) assert.ok(shown.includes(" Predlagai : 50"), "the 9 was erased before Enter");
-    const last = lastLine(shown);
-    if (last.includes("(y/n)")) {
-      const bravo = shown.find((line) => line.includes("Bravo!"));
-      assert.equal(bravo, ` Bravo! Ti pozna chisloto ${guess} sas ${answers} opita!`);
-      break;
+    assert.deepEqual(await coloursOf(page, "Tumbarelokvinat (v1.0)"), {
+      fg: colour.brightGreen,
+      bg: colour.black,
+    });
+    assert.deepEqual(await coloursOf(page, "1 : Start"), { fg: colour.lightGrey, bg: colour.black });
+    assert.deepEqual(await coloursOf(page, menuPrompt), { fg: colour.lightGrey, bg: colour.black });
+  });
+
+  test("help, then back to a menu that clears the terminal", async () => {
+    await page.locator(".xterm").click();
+    await enter(page, "2");
+    await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
+    await enter(page, "x");
+    const shown = await waitFor(page, "the menu again", (lines) => lastLine(lines).includes(menuPrompt));
+    assert.equal(count(shown, "Kak da igraem?"), 0, `the help text is cleared away:\n${await screenOf(page)}`);
+    assert.equal(count(shown, "Tumbarelokvinat (v1.0)"), 1);
+  });
+
+  test("a whole round, found by halving, with a guess edited by Backspace", async () => {
+    await enter(page, "1");
+    const { guesses, shown } = await playRoundByHalving(page, {
+      beforeFirst: async () => {
+        assert.deepEqual(await coloursOf(page, "(MAX : 5 cifreno)"), {
+          fg: colour.brightRed,
+          bg: colour.black,
+        });
+        await page.keyboard.type("9");
+        await page.keyboard.press("Backspace");
+      },
+    });
+    assert.ok(shown.includes(" Predlagai : 50"), "the 9 was erased before Enter");
+    const hidden = guesses.at(-1);
+    assert.equal(
+      shown.find((line) => line.includes("Bravo!")),
+      ` Bravo! Ti pozna chisloto ${hidden} sas ${guesses.length} opita!`,
+    );
+    if (guesses.length > 1) {
+      const hint = shown.some((line) => line.startsWith("** Nagore :")) ? "** Nagore" : "** Nadolu";
+      assert.deepEqual(await coloursOf(page, hint), { fg: colour.brightRed, bg: colour.black });
     }
-    if (last.startsWith("** Nagore :")) low = guess + 1;
-    else if (last.startsWith("** Nadolu :")) high = guess - 1;
-    else assert.fail(`no hint after ${guess}:\n${await screen()}`);
-    assert.ok(answers < 8, "halving finds a number up to 99 in 7 guesses");
-  }
-  if (answers > 1) {
-    const hint = (await lines()).some((line) => line.startsWith("** Nagore :")) ? "** Nagore" : "** Nadolu";
-    assert.deepEqual(await coloursOf(hint), { fg: colour.brightRed, bg: colour.black });
-  }
-  assert.deepEqual(await coloursOf("Bravo!"), { fg: colour.brightGreen, bg: colour.black });
-  await page.screenshot({ path: screenshot });
-});
+    assert.deepEqual(await coloursOf(page, "Bravo!"), { fg: colour.brightGreen, bg: colour.black });
+    if (process.env.TUMBARELOKVINAT_WEB_PNG) await page.screenshot({ path: process.env.TUMBARELOKVINAT_WEB_PNG });
+  });
 
-test("n goes back to the menu, 3 quits, and the terminal says so", async () => {
-  await enter("n");
-  await waitFor("the menu", (lines) => lastLine(lines).includes(menuPrompt));
-  await enter("3");
-  await waitFor("the line saying the game has ended", (lines) => lastLine(lines) === gameOver);
-  assert.equal(await page.title(), "Tumbarelokvinat", "the page has its own title back");
-});
+  test("n goes back to the menu, 3 quits, and the terminal says so", async () => {
+    await enter(page, "n");
+    await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt));
+    await enter(page, "3");
+    await waitFor(page, "the line saying the game has ended", (lines) => lastLine(lines) === gameOver);
+    assert.equal(await page.title(), "Tumbarelokvinat", "the page has its own title back");
+  });
 
-test("Enter starts a new game without a reload", async () => {
-  await page.evaluate(() => (window.notReloaded = true));
-  await enter();
-  await waitFor("a new game's menu", (lines) => lastLine(lines).includes(menuPrompt));
-  assert.equal(await page.evaluate(() => window.notReloaded), true);
-  assert.equal(await page.title(), "Tumbarelokvinat v1");
-});
+  test("Enter starts a new game without a reload", async () => {
+    await page.evaluate(() => (window.notReloaded = true));
+    await enter(page);
+    await waitFor(page, "a new game's menu", (lines) => lastLine(lines).includes(menuPrompt));
+    assert.equal(await page.evaluate(() => window.notReloaded), true);
+    assert.equal(await page.title(), "Tumbarelokvinat v1");
+  });
 
-test("Ctrl-D at an empty line is the end of input", async () => {
-  await page.keyboard.press("Control+d");
-  await waitFor("the end of the game", (lines) => lastLine(lines) === gameOver);
-});
+  test("Ctrl-D at an empty line is the end of input", async () => {
+    await page.keyboard.press("Control+d");
+    await waitFor(page, "the end of the game", (lines) => lastLine(lines) === gameOver);
+  });
 
-test("Ctrl-C ends the game", async () => {
-  await enter();
-  await waitFor("a new game's menu", (lines) => lastLine(lines).includes(menuPrompt));
-  await enter("2");
-  await waitFor("the help screen", (lines) => lastLine(lines).includes("Natisni 1 za da se varnesh"));
-  await page.keyboard.press("Control+c");
-  await waitFor("the end of the game", (lines) => lastLine(lines) === gameOver);
+  test("Ctrl-C with nothing selected ends the game, which hands the terminal back", async () => {
+    await enter(page);
+    await waitFor(page, "a new game's menu", (lines) => lastLine(lines).includes(menuPrompt));
+    await enter(page, "2");
+    await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
+    assert.equal(await page.title(), "Tumbarelokvinat v1");
+    await page.keyboard.press("Control+c");
+    const shown = await waitFor(page, "the end of the game", (lines) => lastLine(lines) === gameOver);
+    assert.ok(shown.some((line) => line.endsWith("^C")), `Ctrl-C is echoed:\n${await screenOf(page)}`);
+    // The game's own ending: the title popped, and the colours reset, so
+    // that the page's line after it is in the terminal's own colours.
+    assert.equal(await page.title(), "Tumbarelokvinat");
+    assert.deepEqual(await coloursOf(page, gameOver), {
+      fg: "the terminal's own",
+      bg: "the terminal's own",
+    });
+  });
 });
 
 test("a page that cannot load the game says so", async () => {
-  const broken = await browser.newPage();
-  await broken.route("**/tumbarelokvinat.wasm", (route) => route.fulfill({ status: 404 }));
-  await broken.goto(server.url);
-  const problem = broken.locator("#problem");
+  const context = await browser.newContext({ serviceWorkers: "block" });
+  const page = await context.newPage();
+  await page.route("**/tumbarelokvinat.wasm", (route) => route.fulfill({ status: 404 }));
+  await page.goto(server.url);
+  const problem = page.locator("#problem");
   await problem.waitFor({ state: "visible" });
   assert.match(await problem.textContent(), /^The game could not be loaded: .*tumbarelokvinat\.wasm: 404/);
-  await broken.close();
+  await context.close();
+});
+
+test("the page says what it is before any script has run", async () => {
+  const context = await browser.newContext({ javaScriptEnabled: false });
+  const page = await context.newPage();
+  await page.goto(server.url);
+  assert.equal(await page.locator("h1").textContent(), "Tumbarelokvinat");
+  assert.match(await page.locator("header p").textContent(), /runs in the terminal below/);
+  assert.equal(await page.locator("#loading").textContent(), "Loading the game…");
+  await context.close();
+});
+
+describe("every screen size", () => {
+  const sizes = [
+    ["Pixel 7", devices["Pixel 7"]],
+    ["Pixel 7 on its side", devices["Pixel 7 landscape"]],
+    ["iPhone 13", devices["iPhone 13"]],
+    ["iPhone 13 on its side", devices["iPhone 13 landscape"]],
+    ["a window 320 px wide", { viewport: { width: 320, height: 640 } }],
+    ["a desktop", desktop],
+  ];
+
+  for (const [name, options] of sizes) {
+    test(`${name}: all 80 columns on screen, 25 rows too on its side, and a tap then typing plays`, async () => {
+      const page = await openPage(options);
+      const fit = await page.evaluate(() => {
+        const box = document.querySelector(".xterm-screen").getBoundingClientRect();
+        return {
+          box: { left: box.left, right: box.right, top: box.top, bottom: box.bottom },
+          width: document.documentElement.clientWidth,
+          scrollWidth: document.documentElement.scrollWidth,
+          height: innerHeight,
+          fontSize: window.terminal.options.fontSize,
+          size: `${window.terminal.cols}x${window.terminal.rows}`,
+        };
+      });
+      const described = JSON.stringify(fit);
+      assert.equal(fit.size, "80x25", described);
+      assert.ok(fit.box.left >= 0 && fit.box.right <= fit.width, `the columns stand out: ${described}`);
+      assert.ok(fit.scrollWidth <= fit.width, `the page scrolls sideways: ${described}`);
+      if (fit.width > fit.height) {
+        assert.ok(fit.box.top >= 0 && fit.box.bottom <= fit.height, `the rows stand out: ${described}`);
+      }
+      console.log(`${name}: font ${fit.fontSize} px, terminal ${Math.round(fit.box.right - fit.box.left)}` +
+        `x${Math.round(fit.box.bottom - fit.box.top)} px in ${fit.width}x${fit.height}`);
+
+      await page.evaluate(() => document.activeElement.blur());
+      if (options.hasTouch) await page.tap(".xterm-screen");
+      else await page.click(".xterm-screen");
+      assert.ok(await page.evaluate(() => document.activeElement === window.terminal.textarea), "the tap focuses the terminal");
+      await enter(page, "2");
+      await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    });
+  }
+
+  test("the font follows the window as it changes", async () => {
+    const page = await openPage();
+    const fontAt = async (width, height) => {
+      await page.setViewportSize({ width, height });
+      await page.waitForFunction(
+        (width) => document.querySelector(".xterm-screen").getBoundingClientRect().right <= width,
+        width,
+      );
+      return page.evaluate(() => window.terminal.options.fontSize);
+    };
+    const wide = await fontAt(1000, 640);
+    const narrow = await fontAt(400, 640);
+    assert.ok(narrow < wide, `${narrow} px at 400 px against ${wide} px at 1000 px`);
+    assert.equal(await fontAt(1000, 640), wide);
+    await page.context().close();
+  });
+});
+
+describe("screen readers and keyboards", () => {
+  let page;
+
+  before(async () => {
+    page = await openPage();
+  });
+
+  after(async () => {
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  // The names of the accessibility tree's nodes, as a screen reader gets them.
+  async function accessibleTexts() {
+    const cdp = await page.context().newCDPSession(page);
+    const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+    await cdp.detach();
+    return nodes.filter((node) => !node.ignored).map((node) => `${node.role?.value}: ${node.name?.value ?? ""}`);
+  }
+
+  // The terminal's rows reach the accessibility tree at its next frame.
+  const rowsSay = (text) =>
+    page.waitForFunction(
+      (text) => document.querySelector(".xterm-accessibility-tree").textContent.includes(text),
+      text,
+    );
+
+  test("the heading and the game's text are in the accessibility tree", async () => {
+    await rowsSay(menuPrompt);
+    const texts = await accessibleTexts();
+    const has = (text) => texts.some((node) => node.includes(text));
+    for (const text of [
+      "heading: Tumbarelokvinat",
+      "runs in the terminal below",
+      "Tumbarelokvinat (v1.0)",
+      menuPrompt,
+      "textbox: The game's terminal",
+    ]) {
+      assert.ok(has(text), `no "${text}" in:\n${texts.join("\n")}`);
+    }
+  });
+
+  // In a round of two digits, 0 is always too low and 100 too high.
+  test("a hint is in the accessibility tree, and is read out", async () => {
+    await page.click(".xterm-screen");
+    await enter(page, "1");
+    await waitFor(page, "the digit-count prompt", (lines) => lastLine(lines).endsWith("(MAX : 5 cifreno) :"));
+    await enter(page, "2");
+    await waitFor(page, "the first guess's prompt", (lines) => lastLine(lines).includes("Predlagai :"));
+    await enter(page, "0");
+    await waitFor(page, "the hint", (lines) => lastLine(lines) === "** Nagore :");
+    await page.waitForFunction(() => document.querySelector(".live-region").textContent.includes("Nagore"));
+    await rowsSay("** Nagore :");
+    const texts = await accessibleTexts();
+    assert.ok(texts.some((node) => node.includes("** Nagore :")), texts.join("\n"));
+  });
+
+  test("Tab and Shift+Tab move the focus out of the terminal, typing nothing", async () => {
+    const inTerminal = () => page.evaluate(() => document.activeElement === window.terminal.textarea);
+    await page.click(".xterm-screen");
+    await page.keyboard.press("Tab");
+    assert.equal(await inTerminal(), false, "Tab leaves the terminal");
+    await page.click(".xterm-screen");
+    await page.keyboard.press("Shift+Tab");
+    assert.equal(await inTerminal(), false, "Shift+Tab leaves the terminal");
+    await page.click(".xterm-screen");
+    await enter(page, "0");
+    const shown = await waitFor(page, "the answer to 0", (lines) => count(lines, "** Nagore :") === 2);
+    assert.ok(shown.includes("** Nagore : 0"), `the guess went in without a tab:\n${await screenOf(page)}`);
+  });
+
+  test("Ctrl+Z does nothing: no ^Z, and nothing typed is lost", async () => {
+    await page.keyboard.type("10");
+    await page.keyboard.press("Control+z");
+    await enter(page, "0");
+    const shown = await waitFor(page, "the answer to 100", (lines) => lastLine(lines) === "** Nadolu :");
+    assert.ok(shown.includes("** Nagore : 100"), `100 went in whole:\n${await screenOf(page)}`);
+    assert.equal(count(shown, "^Z"), 0);
+  });
+
+  test("the scrollbar stands beside the 80th column, never over it", async () => {
+    for (let guess = 0; guess < 30; guess++) await enter(page, "x");
+    await waitFor(page, "the text to scroll", (lines) => count(lines, "Nevaliden izbor") >= 30);
+    const [screen, scrollbar] = await page.evaluate(() =>
+      [".xterm-screen", ".xterm-scrollable-element > .scrollbar.vertical"].map((selector) => {
+        const box = document.querySelector(selector).getBoundingClientRect();
+        return { left: box.left, right: box.right };
+      }),
+    );
+    assert.ok(scrollbar.left >= screen.right - 0.5, `scrollbar ${JSON.stringify(scrollbar)}, columns ${JSON.stringify(screen)}`);
+  });
+});
+
+describe("copy and paste", () => {
+  let page;
+
+  before(async () => {
+    page = await openPage();
+    await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
+  });
+
+  after(async () => {
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  const clipboard = () => page.evaluate(() => navigator.clipboard.readText());
+  const copy = (text) => page.evaluate((text) => navigator.clipboard.writeText(text), text);
+
+  test("Ctrl+C with text selected copies it and leaves the game alone", async () => {
+    await page.click(".xterm-screen");
+    await page.evaluate(() => window.terminal.select(28, 3, 22));
+    await page.keyboard.press("Control+c");
+    assert.equal(await clipboard(), "Tumbarelokvinat (v1.0)");
+    await enter(page, "2");
+    await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
+  });
+
+  for (const keys of ["Control+v", "Control+Shift+v", "Shift+Insert"]) {
+    test(`${keys} pastes`, async () => {
+      const menus = await menusDrawn(page);
+      await copy("x\n2\n"); // from the help screen to the menu and back
+      await page.keyboard.press(keys);
+      await page.waitForFunction((menus) => window.menusDrawn === menus + 1, menus);
+      await waitFor(page, "the help screen again", (lines) => lastLine(lines).includes(helpPrompt));
+    });
+  }
+});
+
+describe("pastes of any size", () => {
+  let page;
+
+  before(async () => {
+    const context = await browser.newContext({ ...desktop, serviceWorkers: "block" });
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
+    // Every task over 50 ms the page runs, from the start.
+    await context.addInitScript(() => {
+      window.longestTask = 0;
+      new PerformanceObserver((list) => {
+        for (const task of list.getEntries()) window.longestTask = Math.max(window.longestTask, task.duration);
+      }).observe({ type: "longtask", buffered: true });
+    });
+    page = await context.newPage();
+    page.errors = [];
+    page.on("pageerror", (error) => page.errors.push(error.message));
+    page.on("console", (message) => message.type() === "error" && page.errors.push(message.text()));
+    await page.goto(server.url);
+    await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt));
+    await page.click(".xterm-screen");
+  });
+
+  after(async () => {
+    await page.context().close();
+  });
+
+  async function paste(text) {
+    await page.evaluate((text) => navigator.clipboard.writeText(text), text);
+    await page.keyboard.press("Control+v");
+  }
+
+  // The page's heap, sampled while `during` runs; resolves to the largest.
+  async function peakHeap(during) {
+    const cdp = await page.context().newCDPSession(page);
+    let peak = 0;
+    let sampling = true;
+    const sampler = (async () => {
+      while (sampling) {
+        peak = Math.max(peak, (await cdp.send("Runtime.getHeapUsage")).usedSize);
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+    })();
+    try {
+      await during();
+    } finally {
+      sampling = false;
+      await sampler;
+      await cdp.detach();
+    }
+    return peak;
+  }
+
+  test("100,000 lines of 2: every visit to the help screen and back drawn, the page answering throughout", async () => {
+    const menus = await menusDrawn(page);
+    await page.evaluate(() => (window.longestTask = 0));
+    const started = Date.now();
+    const heap = await peakHeap(async () => {
+      await paste("2\n".repeat(100_000));
+      await enter(page, "3"); // after the paste, at the menu it ends in
+      await page.waitForFunction(
+        (gameOver) => window.terminal.buffer.active.getLine(window.terminal.buffer.active.cursorY - 1 +
+          window.terminal.buffer.active.baseY)?.translateToString(true) === gameOver,
+        gameOver,
+        { timeout: 120_000, polling: 250 },
+      );
+    });
+    const took = Date.now() - started;
+    const shown = await linesOf(page);
+    assert.equal(await menusDrawn(page), menus + 50_000, "a menu for each second 2");
+    assert.equal(count(shown, "Tumbarelokvinat (v1.0)"), 1, `the last menu whole:\n${await screenOf(page)}`);
+    assert.equal(count(shown, "Kak da igraem?"), 0);
+    assert.equal(lastLine(shown), gameOver);
+    const longest = await page.evaluate(() => window.longestTask);
+    console.log(`100,000 pasted lines: ${(took / 1000).toFixed(1)} s, the longest task ${Math.round(longest)} ms, ` +
+      `the heap at most ${(heap / 2 ** 20).toFixed(1)} MiB`);
+    assert.ok(longest <= 250, `a task of ${Math.round(longest)} ms`);
+    assert.deepEqual(page.errors, []);
+  });
+
+  test("a line of 300,000 letters is cut at 4095, as a terminal's is, and answered", async () => {
+    await enter(page);
+    await waitFor(page, "a new game's menu", (lines) => lastLine(lines).includes(menuPrompt));
+    await enter(page, "1");
+    await waitFor(page, "the digit-count prompt", (lines) => lastLine(lines).endsWith("(MAX : 5 cifreno) :"));
+    await enter(page, "2");
+    await waitFor(page, "the first guess's prompt", (lines) => lastLine(lines).includes("Predlagai :"));
+    await page.evaluate(() => (window.longestTask = 0));
+    await paste(`${"x".repeat(300_000)}\n`);
+    const shown = await waitFor(page, "the guess asked again", (lines) => lastLine(lines) === "Predlagai :".padStart(12), 30_000);
+    assert.equal(shown.join("").split("").filter((c) => c === "x").length, 4095, "letters echoed");
+    assert.equal(count(shown, "Nevaliden izbor"), 1);
+    await enter(page, "100");
+    await waitFor(page, "the answer to 100", (lines) => lastLine(lines) === "** Nadolu :");
+    const longest = await page.evaluate(() => window.longestTask);
+    assert.ok(longest <= 250, `a task of ${Math.round(longest)} ms`);
+    assert.deepEqual(page.errors, []);
+  });
+});
+
+describe("without a network", () => {
+  test("once opened, the page plays offline, after a reload too", async () => {
+    const page = await openPage(desktop, { serviceWorkers: "allow" });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10_000 });
+    await page.context().setOffline(true);
+    await page.reload();
+    await waitFor(page, "the menu, offline", (lines) => lastLine(lines).includes(menuPrompt));
+    await page.click(".xterm-screen");
+    await enter(page, "2");
+    await waitFor(page, "the help screen, offline", (lines) => lastLine(lines).includes(helpPrompt));
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  test("with the network, the page is always the newest build, never the one kept", async () => {
+    const copy = await mkdtemp(join(tmpdir(), "tumbarelokvinat-site-"));
+    await cp(testSiteDir, copy, { recursive: true });
+    const own = await serve(copy);
+    try {
+      const context = await browser.newContext({ ...desktop, serviceWorkers: "allow" });
+      const page = await context.newPage();
+      await page.goto(own.url);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10_000 });
+      const index = join(copy, "index.html");
+      await writeFile(index, (await readFile(index, "utf8")).replace("<h1 lang=\"en\">Tumbarelokvinat", "<h1 lang=\"en\">Tumbarelokvinat, rebuilt"));
+      await page.reload();
+      assert.equal(await page.locator("h1").textContent(), "Tumbarelokvinat, rebuilt");
+      await context.close();
+    } finally {
+      await own.stop();
+      await rm(copy, { recursive: true });
+    }
+  });
 });

@@ -65,3 +65,99 @@ export function launchFirefox() {
     headless: true,
   });
 }
+
+// ---- Reading the terminal and typing at it, the same in both browsers ----
+
+// Every line of the terminal, scrollback included, as text without the
+// spaces at its end.
+export function linesOf(page) {
+  return page.evaluate(() => {
+    const buffer = window.terminal.buffer.active;
+    const lines = [];
+    for (let y = 0; y < buffer.length; y++) lines.push(buffer.getLine(y).translateToString().trimEnd());
+    return lines;
+  });
+}
+
+export async function screenOf(page) {
+  return (await linesOf(page)).join("\n").trimEnd();
+}
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Waits until `seen` holds for the terminal's lines; fails showing them.
+export async function waitFor(page, what, seen, timeout = 5000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const up = await page.evaluate(() => window.terminal !== undefined);
+    const now = up ? await linesOf(page) : null;
+    if (now && seen(now)) return now;
+    if (Date.now() > deadline) {
+      throw new Error(`waited for ${what}; the player saw:\n${now ? now.join("\n").trimEnd() : "(no terminal)"}`);
+    }
+    await pause(20);
+  }
+}
+
+export const count = (lines, text) => lines.filter((line) => line.includes(text)).length;
+export const lastLine = (lines) => lines.filter((line) => line.trim() !== "").at(-1) ?? "";
+
+export async function enter(page, keys = "") {
+  if (keys) await page.keyboard.type(keys);
+  await page.keyboard.press("Enter");
+}
+
+export const menuPrompt = "Vashiq izbor:";
+export const helpPrompt = "Natisni 1 za da se varnesh";
+export const gameOver = "[Igrata svarshi. Natisni Enter za nova igra.]";
+
+// Palette indices as the terminal stores SGR colours.
+export const colour = { black: 0, lightGrey: 7, brightRed: 9, brightGreen: 10 };
+
+// The colours of the cell where `text` starts on the last line that has it.
+export async function coloursOf(page, text) {
+  const found = await page.evaluate((text) => {
+    const buffer = window.terminal.buffer.active;
+    for (let y = buffer.length - 1; y >= 0; y--) {
+      const line = buffer.getLine(y);
+      const x = line.translateToString(true).indexOf(text);
+      if (x < 0) continue;
+      const cell = line.getCell(x);
+      const of = (isPalette, isDefault, value) =>
+        isPalette ? value : isDefault ? "the terminal's own" : `not from the palette: ${value}`;
+      return {
+        fg: of(cell.isFgPalette(), cell.isFgDefault(), cell.getFgColor()),
+        bg: of(cell.isBgPalette(), cell.isBgDefault(), cell.getBgColor()),
+      };
+    }
+    return null;
+  }, text);
+  if (!found) throw new Error(`no "${text}" on the screen:\n${await screenOf(page)}`);
+  return found;
+}
+
+// From the digit-count prompt on: a round of two digits, found by halving
+// the range with the hints. `beforeFirst` runs before the first guess is
+// typed. Resolves to the guesses; the last one is the hidden number.
+export async function playRoundByHalving(page, { beforeFirst = async () => {} } = {}) {
+  await waitFor(page, "the digit-count prompt", (lines) => lastLine(lines).endsWith("(MAX : 5 cifreno) :"));
+  await enter(page, "2");
+  await waitFor(page, "the first guess's prompt", (lines) => lastLine(lines).includes("Predlagai :"));
+  const guesses = [];
+  let low = 1;
+  let high = 99;
+  for (let guess = 50; ; guess = Math.floor((low + high) / 2)) {
+    if (guesses.length === 0) await beforeFirst();
+    await enter(page, String(guess));
+    guesses.push(guess);
+    const shown = await waitFor(page, `an answer to ${guess}`, (lines) =>
+      count(lines, "** Nagore :") + count(lines, "** Nadolu :") + count(lines, "Bravo!") >= guesses.length,
+    );
+    const last = lastLine(shown);
+    if (last.includes("(y/n)")) return { guesses, shown };
+    if (last.startsWith("** Nagore :")) low = guess + 1;
+    else if (last.startsWith("** Nadolu :")) high = guess - 1;
+    else throw new Error(`no hint after ${guess}:\n${shown.join("\n").trimEnd()}`);
+    if (guesses.length >= 8) throw new Error("halving finds a number up to 99 in 7 guesses");
+  }
+}

@@ -1,0 +1,187 @@
+// The page's pty on its own, with a stand-in for xterm.js: what is echoed,
+// what the game reads, and how the output is paced.
+//
+//   node --test web/test/pty.test.mjs
+
+import assert from "node:assert/strict";
+import { describe, test } from "node:test";
+import { Pty } from "../pty.js";
+
+const decoder = new TextDecoder();
+const encoder = new TextEncoder();
+
+// A terminal that takes in what it is given when told to.
+class Terminal {
+  pieces = [];
+  #callbacks = [];
+
+  write(bytes, takenIn) {
+    this.pieces.push(bytes.slice());
+    this.#callbacks.push(takenIn);
+  }
+
+  takeIn() {
+    for (const takenIn of this.#callbacks.splice(0)) takenIn();
+  }
+
+  get shown() {
+    return this.pieces.map((piece) => decoder.decode(piece)).join("");
+  }
+}
+
+async function open() {
+  const terminal = new Terminal();
+  const pty = new Pty(terminal);
+  const signals = [];
+  pty.onSignal((signal) => signals.push(signal));
+  return { terminal, pty, signals };
+}
+
+const settled = () => new Promise((resolve) => setTimeout(resolve));
+
+// Everything the game can read now, line by line, as text; "EOF" for the
+// end of input.
+function readAll(pty) {
+  const lines = [];
+  for (let bytes = pty.read(65536); bytes !== null; bytes = pty.read(65536)) {
+    lines.push(bytes.length === 0 ? "EOF" : decoder.decode(bytes));
+  }
+  return lines;
+}
+
+describe("what is typed", () => {
+  const cases = [
+    ["a line, echoed, and read with its line end", "42\r", "42\r\n", ["42\n"]],
+    ["LF as Enter", "42\n", "42\r\n", ["42\n"]],
+    ["two lines are two reads", "1\r2\r", "1\r\n2\r\n", ["1\n", "2\n"]],
+    ["Backspace erases the last character", "49\x7f2\r", "49\b \b2\r\n", ["42\n"]],
+    ["BS as Backspace", "49\b2\r", "49\b \b2\r\n", ["42\n"]],
+    ["Backspace at the start of a line erases nothing", "\x7f1\r", "1\r\n", ["1\n"]],
+    ["a Cyrillic letter is one character", "\u0434\x7fn\r", "\u0434\b \bn\r\n", ["n\n"]],
+    ["Ctrl-U erases the line", "12\x153\r", "12\b \b\b \b3\r\n", ["3\n"]],
+    ["Ctrl-W erases the last word", "1 23\x17\r", "1 23\b \b\b \b\r\n", ["1 \n"]],
+    ["Ctrl-D at the start of a line is the end of input", "\x04", "", ["EOF"]],
+    ["Ctrl-D after text hands the text over as it is", "12\x04", "12", ["12"]],
+    ["Ctrl-Z is nothing at all", "4\x1a2\r", "42\r\n", ["42\n"]],
+    ["other controls are echoed as ^X and kept", "\x1b[A\r", "^[[A\r\n", ["\x1b[A\n"]],
+    ["a control is erased with both its columns", "1\t\x7f\r", "1^I\b \b\b \b\r\n", ["1\n"]],
+  ];
+  for (const [name, typed, echoed, read] of cases) {
+    test(name, async () => {
+      const { terminal, pty } = await open();
+      pty.type(typed);
+      assert.deepEqual(readAll(pty), read);
+      await settled();
+      assert.equal(terminal.shown, echoed);
+    });
+  }
+});
+
+describe("Ctrl-C and Ctrl-\\", () => {
+  for (const [key, echo, signal] of [
+    ["\x03", "^C", "SIGINT"],
+    ["\x1c", "^\\", "SIGQUIT"],
+  ]) {
+    test(`${JSON.stringify(key)} echoes ${echo}, drops what the game has not read, and signals ${signal}`, async () => {
+      const { terminal, pty, signals } = await open();
+      pty.type("1\r2\r3");
+      pty.type(key);
+      assert.deepEqual(signals, [signal]);
+      assert.deepEqual(readAll(pty), []);
+      pty.type("4\r");
+      assert.deepEqual(readAll(pty), ["4\n"]);
+      await settled();
+      assert.equal(terminal.shown, `1\r\n2\r\n3${echo}4\r\n`);
+    });
+  }
+
+  test("in the middle of a paste, it drops the rest of the paste", async () => {
+    const { pty, signals } = await open();
+    pty.type("2\r".repeat(10_000));
+    pty.type("\x03");
+    assert.deepEqual(signals, ["SIGINT"]);
+    assert.deepEqual(readAll(pty), []);
+  });
+});
+
+describe("limits, as a terminal's", () => {
+  test("a line holds 4095 bytes; more is dropped, and Enter still ends it", async () => {
+    const { terminal, pty } = await open();
+    pty.type(`${"x".repeat(300_000)}\r`);
+    const [line] = readAll(pty);
+    assert.equal(line, `${"x".repeat(4095)}\n`);
+    await settled();
+    assert.equal(terminal.shown, `${"x".repeat(4095)}\r\n`);
+  });
+
+  test("a character of several bytes goes in only whole", async () => {
+    const { pty } = await open();
+    pty.type(`${"x".repeat(4094)}\u0434\r`);
+    assert.deepEqual(readAll(pty), [`${"x".repeat(4094)}\n`]);
+  });
+
+  test("Backspace on a full line makes room again", async () => {
+    const { pty } = await open();
+    pty.type(`${"x".repeat(5000)}\x7fy\r`);
+    assert.deepEqual(readAll(pty), [`${"x".repeat(4094)}y\n`]);
+  });
+
+  test("typed text is taken in while less than 4096 bytes wait for the game, the rest in turn", async () => {
+    const { terminal, pty } = await open();
+    pty.type("2\r".repeat(100_000));
+    await settled();
+    assert.equal(terminal.shown, "2\r\n".repeat(2048), "only what was taken in is echoed");
+    assert.equal(decoder.decode(pty.read(10)), "2\n");
+    await settled();
+    assert.equal(terminal.shown, "2\r\n".repeat(2049), "a line read, a line taken in");
+    let lines = 1;
+    while (pty.read(10) !== null) lines++;
+    assert.equal(lines, 100_000);
+  });
+});
+
+describe("the game's output", () => {
+  test("a line end goes out as CR LF", async () => {
+    const { terminal, pty } = await open();
+    pty.write(encoder.encode("a\nb\n\n"));
+    await settled();
+    assert.equal(terminal.shown, "a\r\nb\r\n\r\n");
+  });
+
+  test("reaches the terminal in pieces of at most 16 KiB and 64 lines, all of it", async () => {
+    const { terminal, pty } = await open();
+    const screen = `${"=".repeat(79)}\n`.repeat(25);
+    for (let screens = 0; screens < 100; screens++) pty.write(encoder.encode(screen));
+    await settled();
+    assert.ok(terminal.pieces.every((piece) => piece.length <= 16 * 1024));
+    assert.ok(terminal.pieces.every((piece) => piece.filter((byte) => byte === 0x0a).length <= 64));
+    assert.equal(terminal.shown, screen.replaceAll("\n", "\r\n").repeat(100));
+  });
+
+  test("a read waits while more than 256 KiB are not taken in by the terminal", async () => {
+    const { terminal, pty } = await open();
+    pty.type("1\r");
+    assert.equal(pty.mustWait, false);
+    pty.write(new Uint8Array(256 * 1024 + 1));
+    assert.equal(pty.mustWait, true);
+    let ready = false;
+    pty.whenReady().then(() => (ready = true));
+    await settled();
+    assert.equal(ready, false);
+    terminal.takeIn();
+    await settled();
+    assert.equal(ready, true);
+    assert.equal(pty.mustWait, false);
+  });
+
+  test("a read waits for a line, and not for less", async () => {
+    const { pty } = await open();
+    assert.equal(pty.mustWait, true);
+    pty.type("12");
+    assert.equal(pty.mustWait, true);
+    const ready = pty.whenReady();
+    pty.type("\r");
+    await ready;
+    assert.deepEqual(readAll(pty), ["12\n"]);
+  });
+});
