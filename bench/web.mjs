@@ -1,17 +1,29 @@
-// Measures the web page (make web first): the weight of the site, gzipped as
-// a static host would send it, the size of the .wasm, and the time from
-// navigation to the menu on screen on a first visit (a fresh browser, hence a
-// fresh profile, each time) in headless Chromium. Prints; asserts nothing.
+// Measures the web page (make web first) as a visitor waits for it, in
+// headless Chromium, beside a yardstick: a page that only opens the same
+// terminal (web/terminal.js: the same xterm.js with the same options,
+// screen-reader mode included) and writes the same menu bytes, built here
+// in a folder of its own. Prints; asserts nothing.
 //
 //   node bench/web.mjs [RUNS]     (make bench-web)
+//
+// - the weight of the site, gzipped as a static host would send it;
+// - navigation to the first frame that shows the menu's prompt, on a first
+//   visit (a fresh browser context each time), the page and the yardstick
+//   alternating, medians of RUNS each;
+// - on an emulated slow connection (150 ms latency, 1.6 Mbit/s down): the
+//   first text on screen, the terminal, the .wasm's arrival, and the menu.
 
-import { readdir, readFile } from "node:fs/promises";
+import { cp, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { gzipSync } from "node:zlib";
+import { runGame } from "../web/game.js";
 import { launchChromium, serve, siteDir } from "../web/test/support.mjs";
 
-const runs = Number(process.argv[2] ?? 15);
+const runs = Number(process.argv[2] ?? 25);
+const slowRuns = 5;
 const KiB = 1024;
+const slowLine = { offline: false, latency: 150, downloadThroughput: 200_000, uploadThroughput: 100_000 };
 
 async function filesUnder(dir) {
   const entries = await readdir(dir, { withFileTypes: true, recursive: true });
@@ -23,7 +35,7 @@ async function weigh() {
   let gzipped = 0;
   let wasm = null;
   for (const file of await filesUnder(siteDir)) {
-    if (file.endsWith(".map")) continue; // only for a debugger, never loaded by the page
+    if (file.endsWith(".map") || /LICENSE/.test(file)) continue; // never loaded by the page
     const bytes = await readFile(file);
     const packed = gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;
@@ -33,14 +45,61 @@ async function weigh() {
   return { raw, gzipped, wasm };
 }
 
+// What the game writes to a terminal up to its menu's prompt, with its line
+// ends as the page's pty sends them (CR LF).
+async function menuBytes() {
+  const module = await WebAssembly.compile(await readFile(join(siteDir, "tumbarelokvinat.wasm")));
+  const written = [];
+  let answered = false;
+  const input = {
+    mustWait: false,
+    whenReady: () => Promise.resolve(),
+    read: () => (answered ? new Uint8Array() : ((answered = true), new TextEncoder().encode("3\n"))),
+  };
+  const output = { isTerminal: true, write: (bytes) => void written.push(...bytes) };
+  await runGame(module, { input, output, environment: ["TERM=xterm-256color"] });
+  const text = Buffer.from(written).toString("latin1");
+  const menu = text.slice(0, text.indexOf("Vashiq izbor: ") + "Vashiq izbor: ".length);
+  return [...Buffer.from(menu.replaceAll("\n", "\r\n"), "latin1")];
+}
+
+async function buildYardstick(dir) {
+  await cp(join(siteDir, "vendor/xterm"), join(dir, "vendor/xterm"), { recursive: true });
+  await cp(join(siteDir, "terminal.js"), join(dir, "terminal.js"));
+  await writeFile(
+    join(dir, "index.html"),
+    `<!doctype html>
+<html lang="bg">
+<head>
+  <meta charset="utf-8">
+  <meta name="viewport" content="width=device-width, initial-scale=1">
+  <title>Tumbarelokvinat: the yardstick</title>
+  <link rel="preload" href="vendor/xterm/xterm.css" as="style">
+  <script type="importmap">{ "imports": { "@xterm/xterm": "./vendor/xterm/xterm.js" } }</script>
+  <link rel="modulepreload" href="vendor/xterm/xterm.js">
+  <script type="module">
+    import { applyStylesheets, openTerminal } from "./terminal.js";
+    await applyStylesheets();
+    window.terminal = openTerminal(document.getElementById("screen"));
+    window.terminal.write(new Uint8Array(${JSON.stringify(await menuBytes())}));
+  </script>
+</head>
+<body><main><div id="screen"></div></main></body>
+</html>
+`,
+  );
+}
+
 // Milliseconds from the start of navigation to the first frame that shows
-// the menu's prompt, watched from inside the page at every frame.
-function watchForMenu() {
+// the first text, the terminal, and the menu's prompt, watched from inside
+// the page at every frame.
+function watch() {
   const frame = () => {
     const buffer = window.terminal?.buffer?.active;
+    if (buffer && window.terminalAt === undefined) window.terminalAt = performance.now();
     for (let y = 0; buffer && y < buffer.length; y++) {
       if (buffer.getLine(y).translateToString().includes("Vashiq izbor:")) {
-        window.menuShownAt = performance.now();
+        window.menuAt = performance.now();
         return;
       }
     }
@@ -49,39 +108,69 @@ function watchForMenu() {
   requestAnimationFrame(frame);
 }
 
-async function timeToMenu(url) {
-  const browser = await launchChromium();
+async function visit(browser, url, line) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 640 } });
   try {
-    const page = await browser.newPage();
-    await page.addInitScript(watchForMenu);
+    const page = await context.newPage();
+    if (line) {
+      const cdp = await context.newCDPSession(page);
+      await cdp.send("Network.enable");
+      await cdp.send("Network.emulateNetworkConditions", line);
+    }
+    await page.addInitScript(watch);
     await page.goto(url);
-    const shown = await page.waitForFunction(() => window.menuShownAt, null, { timeout: 10000 });
-    return shown.jsonValue();
+    await page.waitForFunction(() => window.menuAt, null, { timeout: 30_000 });
+    return await page.evaluate(() => ({
+      text: performance.getEntriesByName("first-contentful-paint")[0]?.startTime,
+      terminal: window.terminalAt,
+      wasm: performance.getEntriesByType("resource").find((r) => r.name.endsWith(".wasm"))?.responseEnd,
+      menu: window.menuAt,
+    }));
   } finally {
-    await browser.close();
+    await context.close();
   }
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (value) => `${Math.round(value)} ms`;
 
 const weight = await weigh();
-const server = await serve();
-const times = [];
+const yardstickDir = await mkdtemp(join(tmpdir(), "tumbarelokvinat-yardstick-"));
+await buildYardstick(yardstickDir);
+const site = await serve(siteDir);
+const yardstick = await serve(yardstickDir);
+const browser = await launchChromium();
+const page = [];
+const alone = [];
+const slow = [];
 try {
-  for (let i = 0; i < runs; i++) times.push(await timeToMenu(server.url));
+  for (let i = 0; i < runs; i++) {
+    page.push(await visit(browser, site.url));
+    alone.push(await visit(browser, yardstick.url));
+  }
+  for (let i = 0; i < slowRuns; i++) slow.push(await visit(browser, site.url, slowLine));
 } finally {
-  await server.stop();
+  await browser.close();
+  await site.stop();
+  await yardstick.stop();
+  await rm(yardstickDir, { recursive: true });
 }
 
 const kib = (bytes) => `${(bytes / KiB).toFixed(1)} KiB`;
+const pageMenu = median(page.map((v) => v.menu));
+const aloneMenu = median(alone.map((v) => v.menu));
 console.log(`Tumbarelokvinat web page, ${new Date().toISOString().slice(0, 10)}\n`);
-console.log("| measure | measured | budget |");
+console.log("| measure | measured | goal |");
 console.log("| --- | --- | --- |");
-console.log(`| the whole site, gzipped (source maps aside) | ${kib(weight.gzipped)} | 500 KiB |`);
+console.log(`| the whole site, gzipped (source maps and licences aside) | ${kib(weight.gzipped)} | 500 KiB |`);
 console.log(`| the whole site, as stored | ${kib(weight.raw)} | |`);
 console.log(`| tumbarelokvinat.wasm | ${kib(weight.wasm.raw)} | 300 KiB |`);
 console.log(`| tumbarelokvinat.wasm, gzipped | ${kib(weight.wasm.gzipped)} | |`);
-console.log(
-  `| navigation to the menu, first visit (median of ${runs}) | ${median(times).toFixed(0)} ms | 1000 ms |`,
-);
-console.log(`| the same, slowest of ${runs} | ${Math.max(...times).toFixed(0)} ms | |`);
+console.log(`| navigation to the menu, first visit (median of ${runs}) | ${ms(pageMenu)} | |`);
+console.log(`| the yardstick: the same terminal and menu bytes alone (median of ${runs}) | ${ms(aloneMenu)} | |`);
+console.log(`| the page against the yardstick | ${(pageMenu / aloneMenu).toFixed(2)} | 1.30 at most |`);
+console.log(`| the page, slowest of ${runs} | ${ms(Math.max(...page.map((v) => v.menu)))} | |`);
+console.log(`| slow line: first text on screen (median of ${slowRuns}) | ${ms(median(slow.map((v) => v.text)))} | 1000 ms |`);
+console.log(`| slow line: the terminal open | ${ms(median(slow.map((v) => v.terminal)))} | |`);
+console.log(`| slow line: the .wasm arrived | ${ms(median(slow.map((v) => v.wasm)))} | after the terminal |`);
+console.log(`| slow line: the menu | ${ms(median(slow.map((v) => v.menu)))} | |`);

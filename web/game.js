@@ -9,9 +9,17 @@
 // rewinds it where it was once the promise is kept. This needs no worker,
 // no SharedArrayBuffer and hence no cross-origin isolation: the page runs
 // from any static host.
+//
+// The WASI calls the game makes (WASI preview 1: its environment, the clock
+// for its random number, its standard streams, and its exit) are answered
+// here, in this one module: a general WASI library for the browser is a tree
+// of modules four imports deep, which on a first visit held the menu back by
+// a quarter of a second.
 
-import { Fd, WASI, WASIProcExit, wasi } from "@bjorn3/browser_wasi_shim";
 import * as Asyncify from "asyncify-wasm";
+
+// WASI's error numbers, as many as the game can meet.
+export const errno = { success: 0, again: 6, badf: 8, io: 29, nosys: 52, pipe: 64, spipe: 70 };
 
 // Ctrl-C or Ctrl-\ at the terminal. WASI has no signals: the game is ended
 // instead, after it has handed the terminal back as its signal handlers do.
@@ -21,111 +29,151 @@ export class Interrupted extends Error {
   }
 }
 
-const nothing = new Uint8Array();
+// proc_exit(): the game is over, with this status.
+class Exit {
+  constructor(status) {
+    this.status = status;
+  }
+}
 
 // The longest the game runs without giving the page a turn, in ms.
 const givingWayAfter = 20;
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+const encoder = new TextEncoder();
 
-// Standard input from `input`: { mustWait, whenReady(), read(size) }, where
-// read() gives an empty array for the end of input.
-class StandardInput extends Fd {
-  constructor(input) {
-    super();
-    this.input = input;
-  }
+// The WASI imports for a game with `memory()`, reading standard input from
+// `input` ({ read(size) }: bytes, an empty array for the end of input) and
+// writing standard output and error to `output` ({ write(bytes), isTerminal }:
+// write() returns nothing, or an error number when the bytes could not go).
+function wasi({ memory, input, output, environment }) {
+  const view = () => new DataView(memory().buffer);
+  const bytes = () => new Uint8Array(memory().buffer);
+  const strings = environment.map((entry) => encoder.encode(`${entry}\0`));
 
-  fd_read(size) {
-    // The C library asks with a buffer of its own after one of size 0.
-    const data = size === 0 ? nothing : (this.input.read(size) ?? nothing);
-    return { ret: wasi.ERRNO_SUCCESS, data };
-  }
+  // The buffers of an iovec array: { at, size } for each.
+  const buffers = (iovs, count) => {
+    const memoryView = view();
+    return Array.from({ length: count }, (_, i) => ({
+      at: memoryView.getUint32(iovs + 8 * i, true),
+      size: memoryView.getUint32(iovs + 8 * i + 4, true),
+    }));
+  };
 
-  fd_fdstat_get() {
-    const fdstat = new wasi.Fdstat(wasi.FILETYPE_CHARACTER_DEVICE, 0);
-    fdstat.fs_rights_base = BigInt(wasi.RIGHTS_FD_READ);
-    return { ret: wasi.ERRNO_SUCCESS, fdstat };
-  }
+  return {
+    args_sizes_get(count, size) {
+      view().setUint32(count, 1, true);
+      view().setUint32(size, "tumbarelokvinat\0".length, true);
+      return errno.success;
+    },
+    args_get(pointers, buffer) {
+      view().setUint32(pointers, buffer, true);
+      bytes().set(encoder.encode("tumbarelokvinat\0"), buffer);
+      return errno.success;
+    },
+    environ_sizes_get(count, size) {
+      view().setUint32(count, strings.length, true);
+      view().setUint32(size, strings.reduce((total, string) => total + string.length, 0), true);
+      return errno.success;
+    },
+    environ_get(pointers, buffer) {
+      for (const [i, string] of strings.entries()) {
+        view().setUint32(pointers + 4 * i, buffer, true);
+        bytes().set(string, buffer);
+        buffer += string.length;
+      }
+      return errno.success;
+    },
+    // Realtime (0) is what time() reads; anything else is monotonic.
+    clock_time_get(clock, _precision, time) {
+      const now = clock === 0 ? BigInt(Date.now()) * 1_000_000n : BigInt(Math.round(performance.now() * 1e6));
+      view().setBigUint64(time, now, true);
+      return errno.success;
+    },
+    random_get(buffer, size) {
+      crypto.getRandomValues(bytes().subarray(buffer, buffer + size));
+      return errno.success;
+    },
+    // A terminal is a character device that cannot be sought; that is what
+    // the C library's isatty() looks for.
+    fd_fdstat_get(fd, stat) {
+      if (fd > 2) return errno.badf;
+      const terminal = fd === 0 || output.isTerminal;
+      const memoryView = view();
+      memoryView.setUint8(stat, terminal ? 2 : 0); // character device, or unknown
+      memoryView.setUint16(stat + 2, 0, true);
+      memoryView.setBigUint64(stat + 8, fd === 0 ? 2n : 64n, true); // read, or write
+      memoryView.setBigUint64(stat + 16, 0n, true);
+      return errno.success;
+    },
+    fd_close: (fd) => (fd > 2 ? errno.badf : errno.success),
+    fd_seek: (fd) => (fd > 2 ? errno.badf : errno.spipe),
+    fd_read(fd, iovs, count, read) {
+      if (fd !== 0) return errno.badf;
+      const targets = buffers(iovs, count);
+      const wanted = targets.reduce((total, { size }) => total + size, 0);
+      const data = wanted === 0 ? new Uint8Array() : (input.read(wanted) ?? new Uint8Array());
+      let taken = 0;
+      for (const { at, size } of targets) {
+        const piece = data.subarray(taken, taken + size);
+        bytes().set(piece, at);
+        taken += piece.length;
+      }
+      view().setUint32(read, taken, true);
+      return errno.success;
+    },
+    fd_write(fd, iovs, count, written) {
+      if (fd !== 1 && fd !== 2) return errno.badf;
+      let total = 0;
+      for (const { at, size } of buffers(iovs, count)) {
+        const failed = output.write(bytes().slice(at, at + size));
+        if (failed) return failed;
+        total += size;
+      }
+      view().setUint32(written, total, true);
+      return errno.success;
+    },
+    proc_exit(status) {
+      throw new Exit(status);
+    },
+  };
 }
 
-// Standard output to `output`: { write(bytes), isTerminal }, where write()
-// returns nothing, or a WASI error number when the bytes could not go.
-class StandardOutput extends Fd {
-  constructor(output) {
-    super();
-    this.output = output;
-  }
-
-  fd_write(data) {
-    const ret = this.output.write(data) ?? wasi.ERRNO_SUCCESS;
-    return { ret, nwritten: ret === wasi.ERRNO_SUCCESS ? data.byteLength : 0 };
-  }
-
-  // A terminal is a character device that cannot be sought; that is what
-  // the C library's isatty() looks for.
-  fd_fdstat_get() {
-    const type = this.output.isTerminal ? wasi.FILETYPE_CHARACTER_DEVICE : wasi.FILETYPE_UNKNOWN;
-    const fdstat = new wasi.Fdstat(type, 0);
-    fdstat.fs_rights_base = BigInt(wasi.RIGHTS_FD_WRITE);
-    return { ret: wasi.ERRNO_SUCCESS, fdstat };
-  }
-}
-
-// Compiles the game from a URL, as it downloads, or from its bytes.
-export async function compileGame(source) {
-  if (!(source instanceof URL)) return WebAssembly.compile(source);
-  const response = await fetch(source);
-  if (!response.ok) throw new Error(`${source}: ${response.status} ${response.statusText}`);
-  if (response.headers.get("content-type")?.startsWith("application/wasm")) {
-    return WebAssembly.compileStreaming(response);
-  }
-  return WebAssembly.compile(await response.arrayBuffer()); // a server that does not say wasm
-}
-
-// Plays the game once. `input` may also have onSignal(listener) for Ctrl-C;
-// `environment` is a list of "NAME=value". Resolves to the exit status, or
-// fails with Interrupted.
+// Plays the game once. `input` is { mustWait, whenReady(), read(size) }, and
+// may have onSignal(listener) for Ctrl-C; `environment` is a list of
+// "NAME=value". Resolves to the exit status, or fails with Interrupted.
 export async function runGame(module, { input, output, environment = [] }) {
   let interrupt;
   const interrupted = new Promise((_, reject) => (interrupt = reject));
   interrupted.catch(() => {}); // only ever raced
   const listening = input.onSignal?.((signal) => interrupt(new Interrupted(signal)));
 
-  const stdout = new StandardOutput(output);
-  const fds = [new StandardInput(input), stdout, stdout];
-  const shim = new WASI(["tumbarelokvinat"], environment, fds, { debug: false });
-  const read = shim.wasiImport.fd_read;
+  let instance;
+  const calls = wasi({ memory: () => instance.exports.memory, input, output, environment });
 
   // A read of standard input that has to wait returns a promise: the game
   // gives way until there is something to read, or is interrupted. It also
   // gives way once it has run for a while without waiting (a long paste),
   // so that the page answers meanwhile.
   let running = performance.now();
-  const afterWaiting = (wait, fd, rest) =>
+  const afterWaiting = (wait, args) =>
     Promise.race([wait, interrupted]).then(() => {
       running = performance.now();
-      return read(fd, ...rest);
+      return calls.fd_read(...args);
     });
-  const imports = {
-    wasi_snapshot_preview1: {
-      ...shim.wasiImport,
-      fd_read: (fd, ...rest) => {
-        if (fd !== 0) return read(fd, ...rest);
-        if (input.mustWait) return afterWaiting(input.whenReady(), fd, rest);
-        if (performance.now() - running > givingWayAfter) return afterWaiting(nextTask(), fd, rest);
-        return read(fd, ...rest);
-      },
-    },
+  const fd_read = (...args) => {
+    if (args[0] !== 0) return calls.fd_read(...args);
+    if (input.mustWait) return afterWaiting(input.whenReady(), args);
+    if (performance.now() - running > givingWayAfter) return afterWaiting(nextTask(), args);
+    return calls.fd_read(...args);
   };
 
-  const instance = await Asyncify.instantiate(module, imports);
-  shim.inst = instance;
+  instance = await Asyncify.instantiate(module, { wasi_snapshot_preview1: { ...calls, fd_read } });
   try {
     await instance.exports._start();
     return 0;
   } catch (error) {
-    if (error instanceof WASIProcExit) return error.code;
+    if (error instanceof Exit) return error.status;
     // What a signal handler does before the signal ends the game.
     if (error instanceof Interrupted) await instance.exports.hand_terminal_back();
     throw error; // Interrupted, or a fault of the game's

@@ -3,126 +3,16 @@
 // is typed, lets Backspace edit the line, hands the line over at Enter, and
 // makes Ctrl-D at the start of a line the end of input.
 //
-// The terminal opens as soon as its own module is here; the game (game.js,
-// the WASI shim, Asyncify and the .wasm) is loaded meanwhile and starts when
-// it has arrived.
+// The terminal (terminal.js, with xterm.js) opens as soon as its modules are
+// here. Only then is the .wasm asked for (compiled by the browser as it
+// downloads): on a slow line the terminal does not share the line with it.
+// The game starts when it has arrived.
 
-import { Terminal } from "@xterm/xterm";
 import { Pty } from "./pty.js";
+import { applyStylesheets, openTerminal } from "./terminal.js";
 
 // What the terminal says when the game has ended.
 const gameOver = "\n[Igrata svarshi. Natisni Enter za nova igra.]\n";
-
-const columns = 80;
-const rows = 25;
-const largestFont = 15; // px
-const pageTitle = document.title;
-
-// xterm.css is asked for by a preload line in index.html; applied here,
-// before the terminal opens, so that it never holds up the page's first text.
-function applyStylesheets() {
-  const links = [...document.querySelectorAll('link[rel="preload"][as="style"]')];
-  return Promise.all(
-    links.map(
-      (link) =>
-        new Promise((resolve) => {
-          link.addEventListener("load", resolve, { once: true });
-          link.addEventListener("error", resolve, { once: true });
-          link.rel = "stylesheet";
-        }),
-    ),
-  );
-}
-
-function openTerminal(element) {
-  const terminal = new Terminal({
-    cols: columns,
-    rows,
-    cursorBlink: true,
-    fontFamily: '"DejaVu Sans Mono", Consolas, Menlo, monospace',
-    fontSize: largestFont,
-    // The rows in the accessibility tree, and new text read out.
-    screenReaderMode: true,
-    theme: {
-      background: "#000000",
-      foreground: "#c0c0c0",
-      black: "#000000", // 40, the game's background
-      white: "#c0c0c0", // 37, the game's light grey
-      brightRed: "#ff5555",
-      brightGreen: "#55ff55",
-    },
-    // The game keeps the page's title on the terminal's stack while it runs.
-    windowOptions: { pushTitle: true, popTitle: true },
-  });
-  terminal.onTitleChange((title) => (document.title = title || pageTitle));
-  terminal.attachCustomKeyEventHandler(browserKeys(terminal));
-  element.replaceChildren();
-  terminal.open(element);
-  terminal.textarea.setAttribute("aria-label", "The game's terminal: type here");
-  // xterm.js hands a paste to the pty itself; the browser must not also put
-  // it into the hidden text area, which for a big paste takes seconds.
-  terminal.textarea.addEventListener("paste", (event) => event.preventDefault());
-  fitToPage(terminal, element);
-  addEventListener("resize", () => fitToPage(terminal, element));
-  terminal.focus();
-  return terminal;
-}
-
-// Keys that belong to the browser rather than to the game. Returning false
-// leaves a key to the browser; xterm.js then sends nothing for it.
-function browserKeys(terminal) {
-  return (event) => {
-    if (event.type !== "keydown") return true;
-    const key = event.key.toLowerCase();
-    const command = event.ctrlKey || event.metaKey;
-    // Tab and Shift+Tab move the focus on, as anywhere on a page.
-    if (key === "tab" && !command && !event.altKey) return false;
-    // Ctrl+C (Cmd+C) copies a selection; with none, Ctrl+C interrupts.
-    if (command && key === "c" && terminal.hasSelection()) return false;
-    if (event.metaKey && key === "c") return false;
-    // Ctrl+V, Cmd+V, Ctrl+Shift+V and Shift+Insert paste.
-    if (command && key === "v") return false;
-    if (event.shiftKey && key === "insert") return false;
-    // There is no job control here: Ctrl+Z does nothing at all.
-    if (event.ctrlKey && key === "z") {
-      event.preventDefault();
-      return false;
-    }
-    return true;
-  };
-}
-
-// The largest font, up to largestFont, at which all 80 columns fit the
-// width of the page and all 25 rows its height: the terminal keeps its 80 by
-// 25. xterm.js rounds a cell to whole device pixels, so the fit is measured:
-// a first guess from the cell's shape at the largest size, then down by half
-// pixels until it fits.
-function fitToPage(terminal, element) {
-  const screen = element.querySelector(".xterm-screen");
-  const box = getComputedStyle(element);
-  const page = getComputedStyle(element.parentElement);
-  const scrollbar = getComputedStyle(terminal.element).paddingRight; // style.css
-  const width =
-    document.documentElement.clientWidth -
-    sum(page.paddingLeft, page.paddingRight, box.paddingLeft, box.paddingRight, scrollbar);
-  const height =
-    innerHeight -
-    (element.getBoundingClientRect().top + scrollY) -
-    sum(box.paddingTop, box.paddingBottom, page.paddingBottom);
-  terminal.options.fontSize = largestFont;
-  const guess = Math.min(
-    (largestFont * width) / screen.offsetWidth,
-    (largestFont * height) / screen.offsetHeight,
-  );
-  let size = Math.min(largestFont, Math.ceil(guess * 2) / 2);
-  terminal.options.fontSize = size;
-  while ((screen.offsetWidth > width || screen.offsetHeight > height) && size > 4) {
-    size -= 0.5;
-    terminal.options.fontSize = size;
-  }
-}
-
-const sum = (...lengths) => lengths.reduce((total, length) => total + parseFloat(length), 0);
 
 // Resolves at the next line the player ends with Enter (or Ctrl-D).
 async function nextLine(pty) {
@@ -136,10 +26,25 @@ function showProblem(text) {
 }
 
 // The page plays offline once it has been opened, where the browser lets it
-// keep a service worker.
+// keep a service worker. Installing it fetches the whole site again, so it
+// waits until the page has nothing else to do.
 function keepForOffline() {
   if (!("serviceWorker" in navigator)) return;
-  navigator.serviceWorker.register("sw.js").catch(() => {}); // no offline play, the rest stands
+  const register = () => navigator.serviceWorker.register("sw.js").catch(() => {}); // the rest stands
+  if ("requestIdleCallback" in window) requestIdleCallback(register, { timeout: 5000 });
+  else setTimeout(register, 1000);
+}
+
+// The game's code, compiled by the browser as it downloads.
+async function compileGame(url) {
+  try {
+    return await WebAssembly.compileStreaming(fetch(url));
+  } catch {
+    // Not found, or served as something other than application/wasm.
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
 }
 
 async function main() {
@@ -147,10 +52,8 @@ async function main() {
     showProblem("The game cannot run here: this browser does not run WebAssembly.");
     return;
   }
-  const loading = import("./game.js").then(async (game) => ({
-    ...game,
-    module: await game.compileGame(new URL("tumbarelokvinat.wasm", import.meta.url)),
-  }));
+  const compiling = compileGame(new URL("tumbarelokvinat.wasm", import.meta.url));
+  const loading = Promise.all([import("./game.js"), compiling]).then(([game, module]) => ({ ...game, module }));
   loading.catch(() => {}); // said below, once the terminal is open
 
   await applyStylesheets();

@@ -4,7 +4,7 @@
 //
 //   node --no-warnings web/run-in-node.mjs build-web/test-site/tumbarelokvinat.wasm
 //
-// It runs the game as the web page does (game.js: the WASI shim and
+// It runs the game as the web page does (game.js: its WASI calls and
 // Asyncify), except that standard input and output are this process's:
 // every read of standard input waits for Node to read it, so every read
 // unwinds the game's stack and rewinds it, and a .wasm built with Asyncify's
@@ -14,8 +14,7 @@
 import { read, writeSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import { isatty } from "node:tty";
-import { wasi } from "@bjorn3/browser_wasi_shim";
-import { compileGame, runGame } from "./game.js";
+import { errno, runGame } from "./game.js";
 
 // Only these of `process`: importing its names from node:process would start
 // process.stdin, which turns standard input non-blocking under the game.
@@ -52,7 +51,7 @@ class ProcessInput {
   }
 }
 
-const errnos = { EPIPE: wasi.ERRNO_PIPE, EAGAIN: wasi.ERRNO_AGAIN, EBADF: wasi.ERRNO_BADF };
+const errnos = { EPIPE: errno.pipe, EAGAIN: errno.again, EBADF: errno.badf };
 
 const output = {
   isTerminal: isatty(STDOUT),
@@ -60,11 +59,11 @@ const output = {
     try {
       for (let at = 0; at < bytes.length; ) at += writeSync(STDOUT, bytes, at);
     } catch (error) {
-      return errnos[error.code] ?? wasi.ERRNO_IO;
+      return errnos[error.code] ?? errno.io;
     }
   },
 };
 
 const environment = Object.entries(env).map(([name, value]) => `${name}=${value}`);
-const module = await compileGame(await readFile(argv[2]));
+const module = await WebAssembly.compile(await readFile(argv[2]));
 exit(await runGame(module, { input: new ProcessInput(), output, environment }));

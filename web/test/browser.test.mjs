@@ -250,18 +250,16 @@ describe("every screen size", () => {
 
   test("the font follows the window as it changes", async () => {
     const page = await openPage();
-    const fontAt = async (width, height) => {
-      await page.setViewportSize({ width, height });
-      await page.waitForFunction(
-        (width) => document.querySelector(".xterm-screen").getBoundingClientRect().right <= width,
-        width,
-      );
-      return page.evaluate(() => window.terminal.options.fontSize);
+    const fontSize = () => page.evaluate(() => window.terminal.options.fontSize);
+    const resizedTo = async (width, from) => {
+      await page.setViewportSize({ width, height: 640 });
+      await page.waitForFunction((from) => window.terminal.options.fontSize !== from, from);
+      return fontSize();
     };
-    const wide = await fontAt(1000, 640);
-    const narrow = await fontAt(400, 640);
+    const wide = await fontSize();
+    const narrow = await resizedTo(400, wide);
     assert.ok(narrow < wide, `${narrow} px at 400 px against ${wide} px at 1000 px`);
-    assert.equal(await fontAt(1000, 640), wide);
+    assert.equal(await resizedTo(1000, narrow), wide);
     await page.context().close();
   });
 });

@@ -18,7 +18,7 @@ export const testSiteDir = fileURLToPath(new URL("../../build-web/test-site/", i
 export async function serve(dir = testSiteDir) {
   const server = spawn(
     "python3",
-    ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir],
+    ["-u", "-m", "http.server", "0", "--protocol", "HTTP/1.1", "--bind", "127.0.0.1", "--directory", dir],
     { stdio: ["ignore", "pipe", "pipe"] },
   );
   let complaints = "";
