@@ -20,7 +20,8 @@
 //
 // The terminal is handed back as it was found, however the game ends: the
 // last bytes written are always the title pop and SGR 0, from close() or,
-// when a signal ends the game, from its handler. A game stopped by job
+// when a signal ends the game, from its handler (in the web page, where
+// there are no signals, from the page's call for Ctrl-C). A game stopped by job
 // control (Ctrl-Z) hands it back the same way while it is stopped, and takes
 // it again when continued: the title pushed and set, the colour put back.
 

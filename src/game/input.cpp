@@ -1,4 +1,10 @@
 // The one place that reads the player's input.
+//
+// Input is read byte by byte through the stream buffer, never through the
+// stream's formatted input: in the web page a read that waits unwinds the
+// stack (Asyncify), and locales, number formatting and wide streams are left
+// out of that rewrite (web/CMakeLists.txt), so none of them may ever be on
+// the stack when input is read.
 
 #include "game.h"
 
