@@ -76,17 +76,17 @@ async function openPage(options = desktop, { serviceWorkers = "block" } = {}) {
   return page;
 }
 
+// Closes a page, which must have had no error.
+async function closeChecked(page) {
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+}
+
 describe("a whole session on a desktop", () => {
   let page;
 
-  before(async () => {
-    page = await openPage();
-  });
-
-  after(async () => {
-    assert.deepEqual(page.errors, []);
-    await page.context().close();
-  });
+  before(async () => (page = await openPage()));
+  after(() => closeChecked(page));
 
   test("the page opens on the game's menu, titled and in its colours", async () => {
     const shown = await linesOf(page);
@@ -243,8 +243,7 @@ describe("every screen size", () => {
       assert.ok(await page.evaluate(() => document.activeElement === window.terminal.textarea), "the tap focuses the terminal");
       await enter(page, "2");
       await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
-      assert.deepEqual(page.errors, []);
-      await page.context().close();
+      await closeChecked(page);
     });
   }
 
@@ -267,14 +266,8 @@ describe("every screen size", () => {
 describe("screen readers and keyboards", () => {
   let page;
 
-  before(async () => {
-    page = await openPage();
-  });
-
-  after(async () => {
-    assert.deepEqual(page.errors, []);
-    await page.context().close();
-  });
+  before(async () => (page = await openPage()));
+  after(() => closeChecked(page));
 
   // The names of the accessibility tree's nodes, as a screen reader gets them.
   async function accessibleTexts() {
@@ -364,11 +357,7 @@ describe("copy and paste", () => {
     page = await openPage();
     await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
   });
-
-  after(async () => {
-    assert.deepEqual(page.errors, []);
-    await page.context().close();
-  });
+  after(() => closeChecked(page));
 
   const clipboard = () => page.evaluate(() => navigator.clipboard.readText());
   const copy = (text) => page.evaluate((text) => navigator.clipboard.writeText(text), text);
@@ -502,8 +491,7 @@ describe("without a network", () => {
     await page.click(".xterm-screen");
     await enter(page, "2");
     await waitFor(page, "the help screen, offline", (lines) => lastLine(lines).includes(helpPrompt));
-    assert.deepEqual(page.errors, []);
-    await page.context().close();
+    await closeChecked(page);
   });
 
   test("with the network, the page is always the newest build, never the one kept", async () => {
