@@ -83,7 +83,7 @@ play-web:
 	$(NEED) play-web
 	$(MAKE) web
 	@echo "Tumbarelokvinat on http://127.0.0.1:8000/ (Ctrl-C stops the server)"
-	python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
+	python3 -m http.server 8000 --protocol HTTP/1.1 --bind 127.0.0.1 --directory build-web/site
 
 # The process tests against the .wasm under Node, then the page in Chromium
 # and Firefox.
