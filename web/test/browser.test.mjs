@@ -481,7 +481,23 @@ describe("pastes of any size", () => {
   });
 });
 
-describe("without a network", () => {
+describe("offline and installable", () => {
+  test("Chromium would let a visitor install the page", async () => {
+    // Installing is offered only outside incognito, hence a profile on disk.
+    const profile = await mkdtemp(join(tmpdir(), "tumbarelokvinat-profile-"));
+    const context = await launchChromium({ userDataDir: profile });
+    try {
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10_000 });
+      const cdp = await context.newCDPSession(page);
+      assert.deepEqual((await cdp.send("Page.getInstallabilityErrors")).installabilityErrors, []);
+    } finally {
+      await context.close();
+      await rm(profile, { recursive: true });
+    }
+  });
+
   test("once opened, the page plays offline, after a reload too", async () => {
     const page = await openPage(desktop, { serviceWorkers: "allow" });
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10_000 });

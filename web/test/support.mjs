@@ -43,8 +43,9 @@ export async function serve(dir = testSiteDir) {
 
 // Chromium as this machine can run it: headless, as root without a sandbox,
 // and without the background connections that its closed network refuses.
-export function launchChromium() {
-  return chromium.launch({
+// With `userDataDir`, a persistent context with that profile instead.
+export function launchChromium({ userDataDir } = {}) {
+  const options = {
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     args: [
       "--no-sandbox",
@@ -55,7 +56,8 @@ export function launchChromium() {
       "--disable-component-update",
       "--disable-sync",
     ],
-  });
+  };
+  return userDataDir ? chromium.launchPersistentContext(userDataDir, options) : chromium.launch(options);
 }
 
 export function launchFirefox() {
