@@ -19,7 +19,7 @@
 import * as Asyncify from "asyncify-wasm";
 
 // WASI's error numbers, as many as the game can meet.
-export const errno = { success: 0, again: 6, badf: 8, io: 29, nosys: 52, pipe: 64, spipe: 70 };
+export const errno = { success: 0, again: 6, badf: 8, io: 29, pipe: 64, spipe: 70 };
 
 // Ctrl-C or Ctrl-\ at the terminal. WASI has no signals: the game is ended
 // instead, after it has handed the terminal back as its signal handlers do.
@@ -126,7 +126,7 @@ function wasi({ memory, input, output, environment }) {
       if (fd !== 1 && fd !== 2) return errno.badf;
       let total = 0;
       for (const { at, size } of buffers(iovs, count)) {
-        const failed = output.write(bytes().slice(at, at + size));
+        const failed = output.write(bytes().slice(at, at + size)); // a copy: memory changes
         if (failed) return failed;
         total += size;
       }

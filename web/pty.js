@@ -85,7 +85,8 @@ export class Pty {
 
   // What the player typed or pasted, as xterm.js's onData gives it.
   type(text) {
-    const interrupt = Math.max(text.lastIndexOf("\x03"), text.lastIndexOf("\x1c"));
+    const at = (code) => text.lastIndexOf(String.fromCharCode(code));
+    const interrupt = Math.max(at(INTR), at(QUIT));
     if (interrupt >= 0) {
       this.#interrupt(text.charCodeAt(interrupt));
       text = text.slice(interrupt + 1);
@@ -129,7 +130,8 @@ export class Pty {
     return bytes;
   }
 
-  // The game's output.
+  // The game's output. The pty keeps `bytes` until the terminal has them:
+  // a caller that will change them (the game's memory) passes a copy.
   write(bytes) {
     let lineEnds = 0;
     for (const byte of bytes) if (byte === LF) lineEnds++;
@@ -204,10 +206,14 @@ export class Pty {
 
   #endLine() {
     const line = encoder.encode(this.#line.join(""));
-    this.#line = [];
-    this.#lineBytes = 0;
+    this.#clearLine();
     this.#lines.push(line);
     this.#waitingBytes += line.length;
+  }
+
+  #clearLine() {
+    this.#line = [];
+    this.#lineBytes = 0;
   }
 
   #erase(characters) {
@@ -228,8 +234,7 @@ export class Pty {
 
   #interrupt(code) {
     this.#typed = [];
-    this.#line = [];
-    this.#lineBytes = 0;
+    this.#clearLine();
     this.#lines = [];
     this.#readFrom = 0;
     this.#waitingBytes = 0;
@@ -252,7 +257,7 @@ export class Pty {
   // ---- Output to the terminal ----
 
   #output(bytes) {
-    this.#gathered.push(bytes.slice());
+    this.#gathered.push(bytes);
     this.#gatheredBytes += bytes.length;
     if (this.#gatheredBytes >= PIECE_MAX) {
       this.#handOver();
