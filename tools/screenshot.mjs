@@ -18,7 +18,7 @@ const cell = { width: 8.4, height: 18 };
 const margin = 12;
 const fontSize = 14;
 
-// The page's palette (web/main.js) for the colours the game uses.
+// The page's palette (web/terminal.js) for the colours the game uses.
 const palette = { 7: "#c0c0c0", 9: "#ff5555", 10: "#55ff55" };
 const defaultColour = "#c0c0c0";
 

@@ -30,6 +30,7 @@ import {
   playRoundByHalving,
   screenOf,
   serve,
+  startRoundOfTwoDigits,
   testSiteDir,
   waitFor,
 } from "./support.mjs";
@@ -63,10 +64,11 @@ async function menusDrawn(page) {
   });
 }
 
-// A page of its own, in a fresh context; its errors fail the test that
-// reads them (page.errors).
-async function openPage(options = desktop, { serviceWorkers = "block" } = {}) {
+// A page of its own, in a fresh context (`prepare(context)` runs before the
+// page opens); its errors fail the test that reads them (page.errors).
+async function openPage(options = desktop, { serviceWorkers = "block", prepare = async () => {} } = {}) {
   const context = await browser.newContext({ ...options, serviceWorkers });
+  await prepare(context);
   const page = await context.newPage();
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(error.message));
@@ -303,9 +305,7 @@ describe("screen readers and keyboards", () => {
   test("a hint is in the accessibility tree, and is read out", async () => {
     await page.click(".xterm-screen");
     await enter(page, "1");
-    await waitFor(page, "the digit-count prompt", (lines) => lastLine(lines).endsWith("(MAX : 5 cifreno) :"));
-    await enter(page, "2");
-    await waitFor(page, "the first guess's prompt", (lines) => lastLine(lines).includes("Predlagai :"));
+    await startRoundOfTwoDigits(page);
     await enter(page, "0");
     await waitFor(page, "the hint", (lines) => lastLine(lines) === "** Nagore :");
     await page.waitForFunction(() => document.querySelector(".live-region").textContent.includes("Nagore"));
@@ -386,21 +386,18 @@ describe("pastes of any size", () => {
   let page;
 
   before(async () => {
-    const context = await browser.newContext({ ...desktop, serviceWorkers: "block" });
-    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
-    // Every task over 50 ms the page runs, from the start.
-    await context.addInitScript(() => {
-      window.longestTask = 0;
-      new PerformanceObserver((list) => {
-        for (const task of list.getEntries()) window.longestTask = Math.max(window.longestTask, task.duration);
-      }).observe({ type: "longtask", buffered: true });
+    page = await openPage(desktop, {
+      prepare: async (context) => {
+        await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
+        // Every task over 50 ms the page runs, from the start.
+        await context.addInitScript(() => {
+          window.longestTask = 0;
+          new PerformanceObserver((list) => {
+            for (const task of list.getEntries()) window.longestTask = Math.max(window.longestTask, task.duration);
+          }).observe({ type: "longtask", buffered: true });
+        });
+      },
     });
-    page = await context.newPage();
-    page.errors = [];
-    page.on("pageerror", (error) => page.errors.push(error.message));
-    page.on("console", (message) => message.type() === "error" && page.errors.push(message.text()));
-    await page.goto(server.url);
-    await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt));
     await page.click(".xterm-screen");
   });
 
@@ -465,9 +462,7 @@ describe("pastes of any size", () => {
     await enter(page);
     await waitFor(page, "a new game's menu", (lines) => lastLine(lines).includes(menuPrompt));
     await enter(page, "1");
-    await waitFor(page, "the digit-count prompt", (lines) => lastLine(lines).endsWith("(MAX : 5 cifreno) :"));
-    await enter(page, "2");
-    await waitFor(page, "the first guess's prompt", (lines) => lastLine(lines).includes("Predlagai :"));
+    await startRoundOfTwoDigits(page);
     await page.evaluate(() => (window.longestTask = 0));
     await paste(`${"x".repeat(300_000)}\n`);
     const shown = await waitFor(page, "the guess asked again", (lines) => lastLine(lines) === "Predlagai :".padStart(12), 30_000);
@@ -482,6 +477,9 @@ describe("pastes of any size", () => {
 });
 
 describe("offline and installable", () => {
+  const serviceWorkerInCharge = (page) =>
+    page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10_000 });
+
   test("Chromium would let a visitor install the page", async () => {
     // Installing is offered only outside incognito, hence a profile on disk.
     const profile = await mkdtemp(join(tmpdir(), "tumbarelokvinat-profile-"));
@@ -489,7 +487,7 @@ describe("offline and installable", () => {
     try {
       const page = await context.newPage();
       await page.goto(server.url);
-      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10_000 });
+      await serviceWorkerInCharge(page);
       const cdp = await context.newCDPSession(page);
       assert.deepEqual((await cdp.send("Page.getInstallabilityErrors")).installabilityErrors, []);
     } finally {
@@ -500,7 +498,7 @@ describe("offline and installable", () => {
 
   test("once opened, the page plays offline, after a reload too", async () => {
     const page = await openPage(desktop, { serviceWorkers: "allow" });
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10_000 });
+    await serviceWorkerInCharge(page);
     await page.context().setOffline(true);
     await page.reload();
     await waitFor(page, "the menu, offline", (lines) => lastLine(lines).includes(menuPrompt));
@@ -518,7 +516,7 @@ describe("offline and installable", () => {
       const context = await browser.newContext({ ...desktop, serviceWorkers: "allow" });
       const page = await context.newPage();
       await page.goto(own.url);
-      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10_000 });
+      await serviceWorkerInCharge(page);
       const index = join(copy, "index.html");
       await writeFile(index, (await readFile(index, "utf8")).replace("<h1 lang=\"en\">Tumbarelokvinat", "<h1 lang=\"en\">Tumbarelokvinat, rebuilt"));
       await page.reload();

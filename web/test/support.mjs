@@ -138,13 +138,19 @@ export async function coloursOf(page, text) {
   return found;
 }
 
+// From the digit-count prompt: a round of two digits (1 to 99), up to the
+// prompt for its first guess.
+export async function startRoundOfTwoDigits(page) {
+  await waitFor(page, "the digit-count prompt", (lines) => lastLine(lines).endsWith("(MAX : 5 cifreno) :"));
+  await enter(page, "2");
+  await waitFor(page, "the first guess's prompt", (lines) => lastLine(lines).includes("Predlagai :"));
+}
+
 // From the digit-count prompt on: a round of two digits, found by halving
 // the range with the hints. `beforeFirst` runs before the first guess is
 // typed. Resolves to the guesses; the last one is the hidden number.
 export async function playRoundByHalving(page, { beforeFirst = async () => {} } = {}) {
-  await waitFor(page, "the digit-count prompt", (lines) => lastLine(lines).endsWith("(MAX : 5 cifreno) :"));
-  await enter(page, "2");
-  await waitFor(page, "the first guess's prompt", (lines) => lastLine(lines).includes("Predlagai :"));
+  await startRoundOfTwoDigits(page);
   const guesses = [];
   let low = 1;
   let high = 99;
