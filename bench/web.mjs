@@ -16,6 +16,7 @@
 import { cp, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
+import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 import { runGame } from "../web/game.js";
 import { launchChromium, serve, siteDir } from "../web/test/support.mjs";
@@ -65,7 +66,9 @@ async function menuBytes() {
 
 async function buildYardstick(dir) {
   await cp(join(siteDir, "vendor/xterm"), join(dir, "vendor/xterm"), { recursive: true });
-  await cp(join(siteDir, "terminal.js"), join(dir, "terminal.js"));
+  // The page has terminal.js bundled into its main.js; this page loads it
+  // as it is.
+  await cp(fileURLToPath(new URL("../web/terminal.js", import.meta.url)), join(dir, "terminal.js"));
   await writeFile(
     join(dir, "index.html"),
     `<!doctype html>

@@ -6,7 +6,9 @@
 // The terminal (terminal.js, with xterm.js) opens as soon as its modules are
 // here. Only then is the .wasm asked for (compiled by the browser as it
 // downloads): on a slow line the terminal does not share the line with it.
-// The game starts when it has arrived.
+// The game starts when it has arrived. In the site, this module, pty.js and
+// terminal.js are bundled into one main.js, and game.js into another file
+// (web/CMakeLists.txt).
 
 import { Pty } from "./pty.js";
 import { applyStylesheets, openTerminal } from "./terminal.js";
