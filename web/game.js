@@ -49,6 +49,7 @@ const encoder = new TextEncoder();
 function wasi({ memory, input, output, environment }) {
   const view = () => new DataView(memory().buffer);
   const bytes = () => new Uint8Array(memory().buffer);
+  const programName = encoder.encode("tumbarelokvinat\0");
   const strings = environment.map((entry) => encoder.encode(`${entry}\0`));
 
   // The buffers of an iovec array: { at, size } for each.
@@ -63,12 +64,12 @@ function wasi({ memory, input, output, environment }) {
   return {
     args_sizes_get(count, size) {
       view().setUint32(count, 1, true);
-      view().setUint32(size, "tumbarelokvinat\0".length, true);
+      view().setUint32(size, programName.length, true);
       return errno.success;
     },
     args_get(pointers, buffer) {
       view().setUint32(pointers, buffer, true);
-      bytes().set(encoder.encode("tumbarelokvinat\0"), buffer);
+      bytes().set(programName, buffer);
       return errno.success;
     },
     environ_sizes_get(count, size) {
