@@ -95,7 +95,8 @@ async function buildYardstick(dir) {
 
 // Milliseconds from the start of navigation to the first frame that shows
 // the first text, the terminal, and the menu's prompt, watched from inside
-// the page at every frame.
+// the page at every frame. The watch calls the benchmark back once the menu
+// is there.
 function watch() {
   const frame = () => {
     const buffer = window.terminal?.buffer?.active;
@@ -103,6 +104,7 @@ function watch() {
     for (let y = 0; buffer && y < buffer.length; y++) {
       if (buffer.getLine(y).translateToString().includes("Vashiq izbor:")) {
         window.menuAt = performance.now();
+        window.menuShown();
         return;
       }
     }
@@ -111,6 +113,11 @@ function watch() {
   requestAnimationFrame(frame);
 }
 
+// Nothing of Playwright's runs in the page until the menu is there. Waiting
+// for the load event and then polling with waitForFunction has it evaluate
+// its own injected script in the page first, some 30-50 ms of the main
+// thread here: it landed between the game's first write and the menu, and
+// held up the page about twice as long as the yardstick.
 async function visit(browser, url, line) {
   const context = await browser.newContext({ viewport: { width: 1000, height: 640 } });
   try {
@@ -120,9 +127,12 @@ async function visit(browser, url, line) {
       await cdp.send("Network.enable");
       await cdp.send("Network.emulateNetworkConditions", line);
     }
+    let menuShown;
+    const shown = new Promise((resolve) => (menuShown = resolve));
+    await page.exposeBinding("menuShown", () => menuShown());
     await page.addInitScript(watch);
-    await page.goto(url);
-    await page.waitForFunction(() => window.menuAt, null, { timeout: 30_000 });
+    await page.goto(url, { waitUntil: "commit" });
+    await withTimeout(shown, 30_000, `no menu within 30 s at ${url}`);
     return await page.evaluate(() => ({
       text: performance.getEntriesByName("first-contentful-paint")[0]?.startTime,
       terminal: window.terminalAt,
@@ -132,6 +142,12 @@ async function visit(browser, url, line) {
   } finally {
     await context.close();
   }
+}
+
+function withTimeout(promise, ms, message) {
+  let timer;
+  const late = new Promise((_, reject) => (timer = setTimeout(() => reject(new Error(message)), ms)));
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
