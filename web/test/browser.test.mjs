@@ -11,7 +11,7 @@
 // (make screenshot: docs/web.png).
 
 import assert from "node:assert/strict";
-import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { cp, mkdtemp, readFile, rm, utimes, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -519,6 +519,11 @@ describe("offline and installable", () => {
       await serviceWorkerInCharge(page);
       const index = join(copy, "index.html");
       await writeFile(index, (await readFile(index, "utf8")).replace("<h1 lang=\"en\">Tumbarelokvinat", "<h1 lang=\"en\">Tumbarelokvinat, rebuilt"));
+      // The server's Last-Modified has whole seconds: a rebuild within the
+      // same second as the first copy would be "not modified" to any client.
+      // A build of a minute later is what a real update looks like.
+      const aMinuteLater = new Date(Date.now() + 60_000);
+      await utimes(index, aMinuteLater, aMinuteLater);
       await page.reload();
       assert.equal(await page.locator("h1").textContent(), "Tumbarelokvinat, rebuilt");
       await context.close();

@@ -32,8 +32,10 @@ export async function serve(dir = testSiteDir) {
       return {
         url: `http://127.0.0.1:${port[1]}/`,
         stop: async () => {
+          if (server.exitCode !== null || server.signalCode !== null) return; // gone already
+          const gone = once(server, "exit");
           server.kill();
-          await once(server, "exit");
+          await gone;
         },
       };
     }
