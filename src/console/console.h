@@ -11,8 +11,9 @@ namespace console {
 // What standard output understands. Decided once at start by open(); tests
 // choose it with use().
 struct Features {
-    bool colour = false;  // colour switches are shown
-    bool control = false; // clearing and the title are shown
+    bool colour = false;   // colour switches are shown
+    bool control = false;  // clearing and the title are shown
+    bool terminal = false; // a terminal: the game keeps track of the line its cursor is on
 };
 
 // Looks at standard output and the environment once and starts using what
@@ -27,15 +28,31 @@ void use(Features features);
 // of "Red", "Normal" and "Green"; any other name changes nothing.
 void cvqt(std::ostream& out, std::string_view colour_name);
 
-// Clears the console and puts the output position at its top left.
+// Clears the console, in the colour the game writes with, and puts the
+// output position at its top left.
 void clear(std::ostream& out);
 
 // Sets the window title to "Tumbarelokvinat v1", keeping the old one for
 // close() to put back.
 void set_title(std::ostream& out);
 
-// Hands the terminal back as the game found it: its own title and colours.
+// Hands the terminal back as the game found it: its own title and colours,
+// and the cursor on a line of its own for whatever the shell writes next.
 // The last thing the game writes.
 void close(std::ostream& out);
+
+// What reaches the screen, so that the console knows the line the cursor is
+// on whenever a signal may come: the game's text just before it goes out
+// (showing()), and once it is all out, whether a signal interrupted its
+// writing (shown()); and the player's input as the game reads it (typed();
+// a terminal echoed it as it was typed).
+void showing(std::string_view text);
+void shown(bool interrupted);
+void typed(std::string_view input);
+
+// Waits until standard input has something for the game to read. A game
+// stopped while it waits (Ctrl-Z) and continued (fg) shows the player the
+// line it waits at once more, and waits on.
+void wait_for_input();
 
 } // namespace console

@@ -33,6 +33,10 @@ struct Found {
     wchar_t title[4096] = {};
 } found;
 
+// The colour the game writes with: the one switched to last.
+bool colour_switched = false;
+WORD games_attributes = 0;
+
 void hand_console_back() {
     if (found.has_attributes)
         SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), found.attributes);
@@ -64,27 +68,34 @@ void open() {
 
 // The console API finds out by itself whether there is a console to act on;
 // there is nothing more to decide up front.
-void use(Features) {}
+void use(Features) {
+    colour_switched = false;
+}
 
 void cvqt(std::ostream& out, std::string_view colour_name) {
     const Colour* colour = find_colour(colour_name);
     if (!colour) return;
     out.flush();
     SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), colour->attribute);
+    games_attributes = colour->attribute;
+    colour_switched = true;
 }
 
-// Blanks in the current colour over the whole buffer, then the cursor to the
-// top left: the documented way to clear a console.
+// Blanks over the whole buffer, then the cursor to the top left: the
+// documented way to clear a console. The blanks take the game's colour, the
+// one switched to last or, before the first switch, "Normal": never the
+// player's own, so every menu looks the same on any console.
 void clear(std::ostream& out) {
     out.flush();
     const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(console, &info)) return;
+    if (!colour_switched) cvqt(out, "Normal");
     const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     const COORD top_left{0, 0};
     DWORD written = 0;
     FillConsoleOutputCharacterA(console, ' ', cells, top_left, &written);
-    FillConsoleOutputAttribute(console, info.wAttributes, cells, top_left, &written);
+    FillConsoleOutputAttribute(console, games_attributes, cells, top_left, &written);
     SetConsoleCursorPosition(console, top_left);
 }
 
@@ -96,5 +107,12 @@ void close(std::ostream& out) {
     out.flush();
     hand_console_back();
 }
+
+// The console keeps its cursor's place itself, and there is no job control
+// to come back from: nothing to keep track of.
+void showing(std::string_view) {}
+void shown(bool) {}
+void typed(std::string_view) {}
+void wait_for_input() {}
 
 } // namespace console

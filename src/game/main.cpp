@@ -1,21 +1,24 @@
 #include "game.h"
+#include "standard_input.h"
 #include "standard_output.h"
 
 #include "../console/console.h"
 
 #include <cstdlib>
-#include <iostream>
+#include <istream>
+#include <ostream>
 
 int main() {
     // The game's own streams are the only users of standard input and output.
-    std::ios::sync_with_stdio(false);
+    game::StandardInput standard_input;
     game::StandardOutput standard_output;
+    std::istream in(&standard_input);
     std::ostream out(&standard_output);
 
     console::open();
     console::set_title(out);
 
-    game::Session session{std::cin, out};
+    game::Session session{in, out};
     const int status = game::play(session);
 
     console::close(out);

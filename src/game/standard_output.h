@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../console/console.h"
+
 #include <cerrno>
 #include <cstring>
 #include <streambuf>
@@ -15,7 +17,8 @@ namespace game {
 // The buffer behind the game's output stream on standard output. Text is
 // gathered here and handed to the system in one piece at each flush, so a
 // flush point (a line end, a prompt before a read) costs exactly one write,
-// and a failed write shows as a failed flush.
+// and a failed write shows as a failed flush. What is written is told to the
+// console, which keeps track of the line the cursor is on.
 class StandardOutput : public std::streambuf {
   public:
     StandardOutput() { setp(buffer_, buffer_ + sizeof buffer_); }
@@ -39,13 +42,20 @@ class StandardOutput : public std::streambuf {
     }
 
     int sync() override {
+        console::showing({pbase(), static_cast<std::size_t>(pptr() - pbase())});
+        // A write to a terminal comes back short or not at all only when a
+        // signal interrupts it (a stop, say).
+        bool interrupted = false;
         const char* next = pbase();
         while (next < pptr()) {
-            const auto written = write_some(next, static_cast<unsigned>(pptr() - next));
+            const auto wanted = static_cast<unsigned>(pptr() - next);
+            const auto written = write_some(next, wanted);
+            interrupted = interrupted || written < static_cast<long>(wanted);
             if (written < 0 && errno == EINTR) continue;
             if (written <= 0) return fail();
             next += written;
         }
+        console::shown(interrupted);
         setp(buffer_, buffer_ + sizeof buffer_);
         return 0;
     }

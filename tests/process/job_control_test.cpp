@@ -1,8 +1,10 @@
 // The real game stopped by job control and continued, as the foreground job
 // of an interactive bash: while it is stopped the terminal has its own title
-// and colours; continued (fg), the game takes the terminal again and plays
-// on at the same prompt. Job control needs the shell: in a session of its
-// own, with no shell around it, the game would never be stopped at all.
+// and colours; continued (fg), the game takes the terminal again, shows the
+// line it waits at once more and plays on at the same prompt. Job control
+// needs the shell: in a session of its own, with no shell around it, the
+// game would never be stopped at all. The shell's own words after the game
+// show that every ending leaves it a line of its own, and no empty one.
 
 #include "game_process.h"
 #include "texts.h"
@@ -25,6 +27,12 @@ using namespace texts;
 // prompt.
 std::string taken_again(const Style& s, const std::optional<std::string>& colour = {}) {
     return s.title + colour.value_or(s.normal);
+}
+
+// What the game writes when it is continued at a prompt: the terminal taken
+// again, then the prompt's line once more, in the colour it began in.
+std::string continued_at(const Style& s, const std::string& line) {
+    return taken_again(s) + line;
 }
 
 // How bash reports a job that has stopped, right after the game's last bytes.
@@ -61,13 +69,33 @@ class Shell {
     }
 
     testing::AssertionResult exit() {
-        terminal_.type("exit\n");
+        terminal_.type("exit 0\n");
         return exited_normally(terminal_.finish().status);
     }
 
   private:
     Game terminal_;
 };
+
+// Whether `pid` sleeps in the system call `number`.
+bool sleeps_in(pid_t pid, long number) {
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    std::string found;
+    return syscall >> found && found == std::to_string(number);
+}
+
+// Waits until the game sleeps in the system call `number`: in a write its
+// blocked output holds it in, or in its wait for input, so that a signal
+// sent then finds it there and not a moment before.
+testing::AssertionResult waits_in(pid_t game, long number) {
+    for (int tries = 0; tries < 500; ++tries) {
+        if (sleeps_in(game, number)) return testing::AssertionSuccess();
+        usleep(10'000);
+    }
+    return testing::AssertionFailure() << "the game never waited in system call " << number;
+}
+
+const long wait_for_input = SYS_pselect6;
 
 class JobControl : public InATerminal {};
 
@@ -84,7 +112,7 @@ TEST_F(JobControl, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
     Game& terminal = shell.terminal();
     ASSERT_TRUE(shell.start_game()) << "the game never came to the foreground:\n"
                                     << visible(terminal.output());
-    ASSERT_TRUE(terminal.shows(texts::terminal.title + menu(texts::terminal)));
+    ASSERT_TRUE(terminal.shows(texts::terminal.title + first_menu(texts::terminal)));
 
     for (int stop = 1; stop <= 2; ++stop) {
         SCOPED_TRACE(stop == 1 ? "the first stop" : "the second stop");
@@ -97,7 +125,8 @@ TEST_F(JobControl, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
             << since(terminal, before_stop);
 
         terminal.type("fg\n");
-        ASSERT_TRUE(terminal.shows(game_path() + "\n" + taken_again(texts::terminal)));
+        ASSERT_TRUE(terminal.shows(game_path() + "\n" +
+                                   continued_at(texts::terminal, normal_sgr + menu_prompt)));
     }
 
     // The same prompt, still waiting for its answer.
@@ -105,7 +134,7 @@ TEST_F(JobControl, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
     ASSERT_TRUE(terminal.shows(help));
     terminal.type("x\n");
     ASSERT_TRUE(terminal.shows(menu(texts::terminal)));
-    EXPECT_TRUE(shell.command("3\n", texts::terminal.ending));
+    EXPECT_TRUE(shell.command("3\n", texts::terminal.ending + "\n"));
     EXPECT_TRUE(shell.command("echo status=$?\n", "status=0\n"));
     EXPECT_TRUE(shell.exit());
 }
@@ -135,18 +164,20 @@ TEST_P(Stopped, HandsTheTerminalBackUntilContinued) {
     terminal.type("1\n2\n");
     ASSERT_TRUE(terminal.shows(first_guess_prompt));
 
+    ASSERT_TRUE(waits_in(*game, wait_for_input));
     kill(*game, stop.signal);
     ASSERT_TRUE(terminal.shows(shell_prompt));
-    EXPECT_NE(terminal.output().find(s.title + menu(s) + digit_count_prompt(s) + range(99) +
+    EXPECT_NE(terminal.output().find(s.title + first_menu(s) + digit_count_prompt(s) + range(99) +
                                      first_guess_prompt + s.ending + job_stopped),
               std::string::npos)
         << visible(terminal.output());
 
     terminal.type("fg\n");
-    ASSERT_TRUE(terminal.shows(game_path() + "\n" + taken_again(s)));
+    ASSERT_TRUE(
+        terminal.shows(game_path() + "\n" + continued_at(s, s.normal + first_guess_prompt)));
     terminal.type("50\n");
     ASSERT_TRUE(terminal.wait_for({higher(s), lower(s), play_again})) << visible(terminal.output());
-    EXPECT_TRUE(shell.command("\x04", s.ending)); // Ctrl-D: end of input
+    EXPECT_TRUE(shell.command("\x04", s.ending + "\n")); // Ctrl-D: end of input
     EXPECT_TRUE(shell.command("echo status=$?\n", "status=0\n"));
     EXPECT_TRUE(shell.exit());
 }
@@ -160,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A game ended while it is stopped takes the terminal again when continued,
 // then hands it back as it ends: the title is pushed and popped in pairs.
+// The signal that ends it waits for the next wait for input, which first
+// shows the line again.
 TEST_F(JobControl, GameTerminatedWhileStoppedHandsTheTerminalBackOnce) {
     Shell shell;
     ASSERT_TRUE(shell.started());
@@ -167,25 +200,20 @@ TEST_F(JobControl, GameTerminatedWhileStoppedHandsTheTerminalBackOnce) {
     const auto game = shell.start_game();
     ASSERT_TRUE(game) << visible(terminal.output());
     ASSERT_TRUE(terminal.shows(menu(texts::terminal)));
+    ASSERT_TRUE(waits_in(*game, wait_for_input));
     kill(*game, SIGTSTP);
     ASSERT_TRUE(terminal.shows(shell_prompt));
     kill(*game, SIGTERM);
 
     terminal.type("fg\n");
     ASSERT_TRUE(terminal.shows(shell_prompt));
-    EXPECT_NE(terminal.output().find(game_path() + "\n" + taken_again(texts::terminal) +
-                                     texts::terminal.ending + "Terminated\n"),
+    EXPECT_NE(terminal.output().find(game_path() + "\n" +
+                                     continued_at(texts::terminal, normal_sgr + menu_prompt) +
+                                     texts::terminal.ending + "\nTerminated\n"),
               std::string::npos)
         << visible(terminal.output());
     EXPECT_TRUE(shell.command("echo status=$?\n", "status=143\n")) << "ended by SIGTERM";
     EXPECT_TRUE(shell.exit());
-}
-
-// Whether `pid` sleeps in a write(2), as its blocked output makes it.
-bool blocked_in_write(pid_t pid) {
-    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
-    std::string number;
-    return syscall >> number && number == std::to_string(SYS_write);
 }
 
 // A stop that comes while the game writes its red text: continued, the game
@@ -204,10 +232,7 @@ TEST_F(JobControl, StopInTheMiddleOfRedTextSetsTheRedAgain) {
 
     terminal.type("\x13"
                   "abc\n"); // XOFF, then a digit count that is no number
-    bool blocked = false;
-    for (int tries = 0; tries < 500 && !(blocked = blocked_in_write(*game)); ++tries)
-        usleep(10'000);
-    ASSERT_TRUE(blocked) << "the game never waited in a write";
+    ASSERT_TRUE(waits_in(*game, SYS_write));
     kill(*game, SIGTSTP);
     terminal.type("\x11"); // XON: the game hands the terminal back and stops
     ASSERT_TRUE(terminal.shows(shell_prompt));
@@ -219,8 +244,105 @@ TEST_F(JobControl, StopInTheMiddleOfRedTextSetsTheRedAgain) {
               game_path() + "\n" + taken_again(texts::terminal, texts::terminal.red) +
                   rejected(texts::terminal) + play_again)
         << since(terminal, before_fg);
-    EXPECT_TRUE(shell.command("n3\n", texts::terminal.ending));
+    EXPECT_TRUE(shell.command("n3\n", texts::terminal.ending + "\n"));
     EXPECT_TRUE(shell.exit());
 }
+
+// Continued at any prompt, the game shows the line it waits at again, in
+// the colours it had, and nothing else; the answer typed then is taken.
+struct Prompt {
+    const char* name;
+    std::string input;                 // typed to reach the prompt
+    std::string prompt;                // what the game writes there last
+    std::string shown_again;           // the prompt's line, from the colour it began in
+    std::string end_of_input = "\x04"; // Ctrl-D, once for each prompt it passes
+};
+
+void PrintTo(const Prompt& p, std::ostream* os) {
+    *os << p.name;
+}
+
+class Continued : public InATerminalWith<Prompt> {};
+
+TEST_P(Continued, ShowsTheLineItWaitsAtAgain) {
+    const Prompt& prompt = GetParam();
+    Shell shell;
+    ASSERT_TRUE(shell.started());
+    Game& terminal = shell.terminal();
+    ASSERT_TRUE(shell.start_game()) << visible(terminal.output());
+    terminal.type(prompt.input);
+    ASSERT_TRUE(terminal.shows(prompt.prompt));
+    terminal.type("\x1a"); // Ctrl-Z
+    ASSERT_TRUE(terminal.shows(shell_prompt));
+
+    const std::size_t before_fg = terminal.output().size();
+    terminal.type("fg\n");
+    const std::string continued = continued_at(texts::terminal, prompt.shown_again);
+    ASSERT_TRUE(terminal.shows(continued));
+    EXPECT_EQ(terminal.output().substr(before_fg), game_path() + "\n" + continued)
+        << since(terminal, before_fg);
+    EXPECT_TRUE(shell.command(prompt.end_of_input, texts::terminal.ending + "\n"));
+    EXPECT_TRUE(shell.exit());
+}
+
+const std::string digit_count_line =
+    " Predloji chislo do koeto 6te poznavash " + red_sgr + "(MAX : 5 cifreno)" + normal_sgr + " : ";
+const std::string help_line = " Natisni 1 za da se varnesh v glavnoto menu. ";
+const std::string hint_line = red_sgr + "** Nagore : " + normal_sgr;
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEachPrompt, Continued,
+    testing::Values(Prompt{"Menu", "", menu_prompt, normal_sgr + menu_prompt},
+                    Prompt{"HelpScreen", "2\n", help_line, normal_sgr + help_line, "\x04\x04"},
+                    Prompt{"DigitCount", "1\n", digit_count_line, normal_sgr + digit_count_line},
+                    Prompt{"FirstGuess", "1\n1\n", first_guess_prompt,
+                           normal_sgr + first_guess_prompt},
+                    Prompt{"Hint", "1\n1\n0\n", hint_line, hint_line},
+                    Prompt{"RejectedDigitCount", "1\n0\n", play_again, normal_sgr + play_again}));
+
+// However the game ends, what the shell writes next (its report, its prompt)
+// starts a line of its own right after the game's ending: the game ends its
+// prompt's line where the shell would not, and leaves no empty line where it
+// would (bash starts a line after an interrupt).
+struct ShellAfter {
+    const char* name;
+    std::string keys; // typed at the menu
+    int signal;       // sent to the game at the menu; 0 for none
+    std::string game_then_shell;
+};
+
+void PrintTo(const ShellAfter& a, std::ostream* os) {
+    *os << a.name;
+}
+
+class ShellsNextWords : public InATerminalWith<ShellAfter> {};
+
+TEST_P(ShellsNextWords, StartALineOfTheirOwn) {
+    const ShellAfter& after = GetParam();
+    Shell shell;
+    ASSERT_TRUE(shell.started());
+    Game& terminal = shell.terminal();
+    const auto game = shell.start_game();
+    ASSERT_TRUE(game) << visible(terminal.output());
+    ASSERT_TRUE(terminal.shows(menu(texts::terminal)));
+    terminal.type(after.keys);
+    if (after.signal) {
+        ASSERT_TRUE(waits_in(*game, wait_for_input));
+        kill(*game, after.signal);
+    }
+    ASSERT_TRUE(terminal.shows(shell_prompt));
+    EXPECT_TRUE(terminal.output().ends_with(menu_prompt + after.game_then_shell + shell_prompt))
+        << visible(terminal.output());
+    EXPECT_TRUE(shell.exit());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByEnding, ShellsNextWords,
+    testing::Values(
+        ShellAfter{"Quit", "3\n", 0, texts::terminal.ending + "\n"}, // nothing echoes here
+        ShellAfter{"EndOfInput", "\x04", 0, texts::terminal.ending + "\n"},
+        ShellAfter{"CtrlC", "\x03", 0, texts::terminal.ending + "\n"}, // bash's line end
+        ShellAfter{"Sigterm", "", SIGTERM, texts::terminal.ending + "\nTerminated\n"},
+        ShellAfter{"Sighup", "", SIGHUP, texts::terminal.ending + "\nHangup\n"}));
 
 } // namespace

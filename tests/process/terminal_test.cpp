@@ -1,6 +1,7 @@
 // The real game in a pseudo-terminal: colours switch exactly where they
-// should, the screen clears with every menu and only then, and the title is
-// set once before any text.
+// should, the screen clears with every menu and only then, in the game's own
+// colour, the title is set once before any text, and however the game ends
+// the terminal is handed back with the shell on a line of its own.
 
 #include "game_process.h"
 #include "player.h"
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +33,8 @@ std::size_t count(const std::string& haystack, const std::string& needle) {
 
 TEST_F(Terminal, WholeSessionShowsColoursClearingAndTitleInPlace) {
     Game game({.via = Via::Terminal});
-    std::string expected = terminal.title + menu(terminal);
-    ASSERT_TRUE(game.shows(menu(terminal)));
+    std::string expected = terminal.title + first_menu(terminal);
+    ASSERT_TRUE(game.shows(first_menu(terminal)));
 
     game.type("2\n");
     ASSERT_TRUE(game.shows(help));
@@ -52,7 +54,8 @@ TEST_F(Terminal, WholeSessionShowsColoursClearingAndTitleInPlace) {
     expected += menu(terminal);
     game.type("3\n");
 
-    expected += terminal.ending;
+    expected +=
+        terminal.ending + "\n"; // the terminal does not echo: the cursor is after the prompt
 
     const Ending ending = game.finish();
     EXPECT_TRUE(exited_normally(ending.status));
@@ -67,26 +70,32 @@ TEST_F(Terminal, WholeSessionShowsColoursClearingAndTitleInPlace) {
 TEST_F(Terminal, ColourSwitchesSitExactlyAroundTheirWords) {
     Game game({.via = Via::Terminal});
     game.type("1\n");
-    ASSERT_TRUE(game.shows("\x1b[0;37;40m\n Predloji chislo do koeto 6te poznavash "
-                           "\x1b[0;91;40m(MAX : 5 cifreno)\x1b[0;37;40m : "));
+    ASSERT_TRUE(game.shows(normal_sgr + "\n Predloji chislo do koeto 6te poznavash " + red_sgr +
+                           "(MAX : 5 cifreno)" + normal_sgr + " : "));
     game.type("1\n");
     ASSERT_TRUE(game.shows(" Predlagai : "));
     game.type("0\n");
-    ASSERT_TRUE(game.shows("\n\x1b[0;91;40m** Nagore : \x1b[0;37;40m"));
+    ASSERT_TRUE(game.shows("\n" + red_sgr + "** Nagore : " + normal_sgr));
     game.type("10\n");
-    ASSERT_TRUE(game.shows("\n\x1b[0;91;40m** Nadolu : \x1b[0;37;40m"));
+    ASSERT_TRUE(game.shows("\n" + red_sgr + "** Nadolu : " + normal_sgr));
     game.close_input();
     EXPECT_TRUE(exited_normally(game.finish().status));
 }
 
 // However the game ends, the terminal gets its own title and colours back,
-// and those are the last bytes written.
+// and those are the last bytes written, with a line end where the cursor
+// would leave the shell's next words on the line of the game's prompt. The
+// terminal echoes what is typed, as a player's does: an Enter starts the
+// line, Ctrl-D does not. After Ctrl-C the shell starts a line itself.
 struct Way {
     const char* name;
     std::string input; // typed once the menu is up
-    std::string keys;  // typed at the prompt that follows
+    std::string at;    // the prompt it leads to
+    std::string keys;  // typed at that prompt
     int signal;        // sent at the prompt that follows; 0 for none
     int killed_by;     // the signal that should end the game; 0 for an exit
+    bool line_end;     // whether the game ends its prompt's line
+    bool echo = true;
 };
 
 void PrintTo(const Way& w, std::ostream* os) {
@@ -97,21 +106,21 @@ class Endings : public InATerminalWith<Way> {};
 
 TEST_P(Endings, HandTheTerminalBack) {
     const Way& way = GetParam();
-    Game game({.via = Via::Terminal});
-    ASSERT_TRUE(game.shows(menu(terminal)));
-    EXPECT_TRUE(game.output().starts_with(terminal.title + terminal.clear));
+    Game game({.via = Via::Terminal, .echo = way.echo});
+    ASSERT_TRUE(game.wait_for({menu(terminal)})) << visible(game.output());
+    EXPECT_TRUE(game.output().starts_with(terminal.title + normal_sgr + terminal.clear));
     if (!way.input.empty()) {
         game.type(way.input);
-        ASSERT_TRUE(game.wait_for({play_again, first_guess_prompt, digit_count_prompt(terminal)}))
-            << visible(game.output());
+        ASSERT_TRUE(game.shows(way.at));
     }
     game.type(way.keys);
     if (way.signal) game.send_signal(way.signal);
 
     const process::Ending ending = game.finish();
     const std::string& shown = game.output();
-    EXPECT_TRUE(shown.ends_with(terminal.ending)) << visible(shown);
-    EXPECT_EQ(shown.find(terminal.ending), shown.size() - terminal.ending.size())
+    const std::string last_bytes = terminal.ending + (way.line_end ? "\n" : "");
+    EXPECT_TRUE(shown.ends_with(last_bytes)) << visible(shown);
+    EXPECT_EQ(shown.find(terminal.ending), shown.size() - last_bytes.size())
         << "written once, at the very end";
     if (way.killed_by) {
         EXPECT_TRUE(WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == way.killed_by)
@@ -123,20 +132,28 @@ TEST_P(Endings, HandTheTerminalBack) {
 
 constexpr char ctrl_c[] = "\x03", ctrl_d[] = "\x04", ctrl_backslash[] = "\x1c";
 
+const std::string digit_count = digit_count_prompt(terminal);
+
 INSTANTIATE_TEST_SUITE_P(
     AllWays, Endings,
-    testing::Values(Way{"QuitFromTheMenu", "", "3\n", 0, 0},
-                    Way{"EndOfInputAtTheMenu", "", ctrl_d, 0, 0},
-                    Way{"EndOfInputAtTheDigitCount", "1\n", ctrl_d, 0, 0},
-                    Way{"EndOfInputAtAGuess", "1\n2\n", ctrl_d, 0, 0},
-                    Way{"EndOfInputAtPlayAgain", "1\n0\n", ctrl_d, 0, 0},
-                    Way{"CtrlCAtTheMenu", "", ctrl_c, 0, SIGINT},
-                    Way{"CtrlCAtTheDigitCount", "1\n", ctrl_c, 0, SIGINT},
-                    Way{"CtrlBackslashAtAGuess", "1\n3\n", ctrl_backslash, 0, SIGQUIT},
-                    Way{"SigintAtAGuess", "1\n4\n", "", SIGINT, SIGINT},
-                    Way{"SigtermAtAGuess", "1\n4\n", "", SIGTERM, SIGTERM},
-                    Way{"SighupAtPlayAgain", "1\n0\n", "", SIGHUP, SIGHUP},
-                    Way{"SigquitAtPlayAgain", "1\n0\n", "", SIGQUIT, SIGQUIT}));
+    testing::Values(Way{"QuitFromTheMenu", "", "", "3\n", 0, 0, false},
+                    Way{"QuitTypedWithoutEcho", "", "", "3\n", 0, 0, true, false},
+                    Way{"QuitEndedByCtrlDNotEnter", "", "", std::string("3") + ctrl_d, 0, 0, true},
+                    Way{"EndOfInputAtTheMenu", "", "", ctrl_d, 0, 0, true},
+                    Way{"EndOfInputAtTheDigitCount", "1\n", digit_count, ctrl_d, 0, 0, true},
+                    Way{"EndOfInputAtAGuess", "1\n2\n", first_guess_prompt, ctrl_d, 0, 0, true},
+                    Way{"EndOfInputAtPlayAgain", "1\n0\n", play_again, ctrl_d, 0, 0, true},
+                    Way{"EndOfInputAtTheHelpScreenAndMenu", "2\n", help,
+                        std::string(ctrl_d) + ctrl_d, 0, 0, true},
+                    Way{"CtrlCAtTheMenu", "", "", ctrl_c, 0, SIGINT, false},
+                    Way{"CtrlCAtTheDigitCount", "1\n", digit_count, ctrl_c, 0, SIGINT, false},
+                    Way{"CtrlBackslashAtAGuess", "1\n3\n", first_guess_prompt, ctrl_backslash, 0,
+                        SIGQUIT, true},
+                    Way{"SigintAtAGuess", "1\n4\n", first_guess_prompt, "", SIGINT, SIGINT, false},
+                    Way{"SigtermAtAGuess", "1\n4\n", first_guess_prompt, "", SIGTERM, SIGTERM,
+                        true},
+                    Way{"SighupAtPlayAgain", "1\n0\n", play_again, "", SIGHUP, SIGHUP, true},
+                    Way{"SigquitAtPlayAgain", "1\n0\n", play_again, "", SIGQUIT, SIGQUIT, true}));
 
 struct Setting {
     const char* name;
@@ -157,8 +174,8 @@ TEST_P(TerminalConventions, DecideWhichSequencesAreWritten) {
     EXPECT_TRUE(exited_normally(ending.status));
     const Style& s = *GetParam().style;
     EXPECT_EQ(visible(game.output()),
-              visible(s.title + menu(s) + help + menu(s) + digit_count_prompt(s) + rejected(s) +
-                      play_again + menu(s) + s.ending));
+              visible(s.title + first_menu(s) + help + menu(s) + digit_count_prompt(s) +
+                      rejected(s) + play_again + menu(s) + s.ending + s.line_end));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,10 +183,38 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Setting{"Xterm", {{"TERM", "xterm-256color"}}, &terminal},
                     Setting{"EmptyNoColorIsNoWish", {{"NO_COLOR", ""}}, &terminal},
                     Setting{"NoColor", {{"NO_COLOR", "1"}}, &colourless},
-                    Setting{"DumbTerminal", {{"TERM", "dumb"}}, &plain},
-                    Setting{"NoTerm", {{"TERM", std::nullopt}}, &plain},
-                    Setting{"EmptyTerm", {{"TERM", ""}}, &plain},
-                    Setting{"DumbWithNoColor", {{"TERM", "dumb"}, {"NO_COLOR", "1"}}, &plain}));
+                    Setting{"DumbTerminal", {{"TERM", "dumb"}}, &dumb},
+                    Setting{"NoTerm", {{"TERM", std::nullopt}}, &dumb},
+                    Setting{"EmptyTerm", {{"TERM", ""}}, &dumb},
+                    Setting{"DumbWithNoColor", {{"TERM", "dumb"}, {"NO_COLOR", "1"}}, &dumb}));
+
+// The title a terminal without a title stack is left with: the name of the
+// player's shell, never anything that could be read as a sequence of its own.
+struct PlayersShell {
+    const char* name;
+    std::optional<std::string> variable;
+    std::string title;
+};
+
+void PrintTo(const PlayersShell& s, std::ostream* os) {
+    *os << s.name;
+}
+
+class NeutralTitle : public InATerminalWith<PlayersShell> {};
+
+TEST_P(NeutralTitle, NamesThePlayersShell) {
+    Game game({.via = Via::Terminal, .environment = {{"SHELL", GetParam().variable}}});
+    game.type("3\n");
+    EXPECT_TRUE(exited_normally(game.finish().status));
+    EXPECT_TRUE(
+        game.output().ends_with(neutral_title(GetParam().title) + title_pop + colours_reset + "\n"))
+        << visible(game.output());
+}
+
+INSTANTIATE_TEST_SUITE_P(FromShell, NeutralTitle,
+                         testing::Values(PlayersShell{"Zsh", "/usr/bin/zsh", "zsh"},
+                                         PlayersShell{"NoShell", std::nullopt, ""},
+                                         PlayersShell{"EscapesInIt", "/bin/\x1b]2;x\x07", ""}));
 
 // The game decides by its output: typed at a terminal but written to a
 // file, the text goes without a single escape sequence.
@@ -206,8 +251,8 @@ TEST_P(StartedIgnoring, LeavesItIgnoredAndPlaysOn) {
     ASSERT_TRUE(game.shows(help)) << "the game is still there after the signal";
     game.type("x3\n");
     EXPECT_TRUE(exited_normally(game.finish().status));
-    EXPECT_EQ(visible(game.output()),
-              visible(terminal.title + menu(terminal) + help + menu(terminal) + terminal.ending));
+    EXPECT_EQ(visible(game.output()), visible(terminal.title + first_menu(terminal) + help +
+                                              menu(terminal) + terminal.ending + "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BackgroundJobOrNohup, StartedIgnoring,

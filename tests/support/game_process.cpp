@@ -122,8 +122,10 @@ Game::Game(Options options) : via_(options.via) {
         pid_ = forkpty(&master, nullptr, &terminal, &size);
         if (pid_ == 0) {
             signal(SIGPIPE, SIG_DFL);
-            // A colour terminal, whatever the tests themselves run in.
+            // A colour terminal and a player's shell, whatever the tests
+            // themselves run in.
             setenv("TERM", "xterm", 1);
+            setenv("SHELL", "/bin/bash", 1);
             unsetenv("NO_COLOR");
             if (options.job_control_shell) {
                 apply(options.environment);

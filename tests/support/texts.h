@@ -7,36 +7,60 @@
 
 namespace texts {
 
-// The control sequences a terminal gets; all empty where the output is a pipe.
+// The control sequences, each on its own.
+inline const std::string clear_screen = "\x1b[H\x1b[2J\x1b[3J";
+inline const std::string game_title = "\x1b[22;2t\x1b]2;Tumbarelokvinat v1\x1b\\";
+inline const std::string title_pop = "\x1b[23;2t";
+inline const std::string colours_reset = "\x1b[0m";
+inline const std::string red_sgr = "\x1b[0;91;40m";
+inline const std::string normal_sgr = "\x1b[0;37;40m";
+inline const std::string green_sgr = "\x1b[0;92;40m";
+
+// The title the game leaves behind, for terminals that cannot pop their own
+// back: the name of the player's shell (bash, as the tests' terminal says).
+inline std::string neutral_title(const std::string& shell_name = "bash") {
+    return "\x1b]2;" + shell_name + "\x1b\\";
+}
+
+// What a game writes in one setting: the control sequences (all empty where
+// the output is a pipe or a file), how it hands the terminal back, and the
+// line end that puts the shell on a line of its own when the game ends with
+// the cursor after a prompt.
 struct Style {
-    std::string clear, title, red, normal, green;
-    std::string ending; // how the game hands the terminal back
+    std::string clear{}, title{}, red{}, normal{}, green{};
+    std::string ending{};
+    std::string line_end{};
 };
 
 inline const Style plain{};
 inline const Style terminal{
-    .clear = "\x1b[H\x1b[2J\x1b[3J",
-    .title = "\x1b[22;2t\x1b]2;Tumbarelokvinat v1\x1b\\",
-    .red = "\x1b[0;91;40m",
-    .normal = "\x1b[0;37;40m",
-    .green = "\x1b[0;92;40m",
-    .ending = "\x1b[23;2t\x1b[0m",
+    .clear = clear_screen,
+    .title = game_title,
+    .red = red_sgr,
+    .normal = normal_sgr,
+    .green = green_sgr,
+    .ending = neutral_title() + title_pop + colours_reset,
+    .line_end = "\n",
 };
 
 // A terminal whose user asked for no colour (NO_COLOR).
 inline const Style colourless{
     .clear = terminal.clear,
     .title = terminal.title,
-    .red = "",
-    .normal = "",
-    .green = "",
-    .ending = "\x1b[23;2t",
+    .ending = neutral_title() + title_pop,
+    .line_end = "\n",
 };
+
+// A terminal that understands no escape sequence (TERM=dumb): the text alone,
+// and the line end.
+inline const Style dumb{.line_end = "\n"};
 
 inline const std::string slashes(79, '/');
 inline const std::string empty_row = "|" + std::string(77, ' ') + "|";
 inline const std::string title_row =
     "|" + std::string(27, ' ') + "Tumbarelokvinat (v1.0)" + std::string(28, ' ') + "|";
+
+inline const std::string menu_prompt = "                             Vashiq izbor: ";
 
 inline std::string menu(const Style& s = plain) {
     return s.clear + "\n" + s.green + slashes + "\n" + empty_row + "\n" + title_row + "\n" +
@@ -44,8 +68,14 @@ inline std::string menu(const Style& s = plain) {
            "                               1 : Start\n"
            "                               2 : How to play?\n"
            "                               3 : Quit\n"
-           "\n"
-           "                             Vashiq izbor: ";
+           "\n" +
+           menu_prompt;
+}
+
+// The first menu: the game's colour comes before its first clear, so that
+// the screen is erased in it.
+inline std::string first_menu(const Style& s = plain) {
+    return s.normal + menu(s);
 }
 
 inline const std::string help =

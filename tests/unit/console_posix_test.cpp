@@ -2,12 +2,15 @@
 
 #include "console/console.h"
 #include "game/standard_output.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
@@ -16,45 +19,66 @@
 
 namespace {
 
+using namespace texts;
+
+constexpr console::Features colour_terminal{.colour = true, .control = true, .terminal = true};
+
+// The player's shell is bash unless a test says otherwise.
 class Console : public testing::Test {
   protected:
     std::ostringstream out;
+    void SetUp() override { setenv("SHELL", "/bin/bash", 1); }
     void TearDown() override { console::use({}); }
 };
 
 TEST_F(Console, WritesTheSequenceOfEachColourName) {
-    console::use({.colour = true, .control = true});
+    console::use(colour_terminal);
     console::cvqt(out, "Red");
     out << "r";
     console::cvqt(out, "Normal");
     out << "n";
     console::cvqt(out, "Green");
     out << "g";
-    EXPECT_EQ(out.str(), "\x1b[0;91;40mr\x1b[0;37;40mn\x1b[0;92;40mg");
+    EXPECT_EQ(out.str(), red_sgr + "r" + normal_sgr + "n" + green_sgr + "g");
 }
 
 TEST_F(Console, IgnoresAnyOtherColourName) {
-    console::use({.colour = true, .control = true});
+    console::use(colour_terminal);
     for (const char* name : {"", "red", "Blue", "Normal ", "Greenish"})
         console::cvqt(out, name);
     EXPECT_EQ(out.str(), "");
 }
 
-TEST_F(Console, ClearsScreenAndScrollbackFromTheTopLeft) {
-    console::use({.colour = true, .control = true});
+// Terminals erase in the background in force: the first clear comes after
+// the game's own colour, and later ones find it still in force.
+TEST_F(Console, ClearsInTheGamesColourFromTheTopLeft) {
+    console::use(colour_terminal);
     console::clear(out);
-    EXPECT_EQ(out.str(), "\x1b[H\x1b[2J\x1b[3J");
+    EXPECT_EQ(out.str(), normal_sgr + clear_screen) << "the first clear";
+    console::cvqt(out, "Green");
+    out.str("");
+    console::clear(out);
+    EXPECT_EQ(out.str(), clear_screen) << "a clear with the green in force";
+}
+
+TEST_F(Console, ClearsWithoutColourWhereNoneIsWanted) {
+    console::use({.colour = false, .control = true, .terminal = true});
+    console::clear(out);
+    EXPECT_EQ(out.str(), clear_screen);
 }
 
 TEST_F(Console, SetsTheTitleWithOsc2AfterKeepingTheOldOne) {
-    console::use({.colour = true, .control = true});
+    console::use(colour_terminal);
     console::set_title(out);
-    EXPECT_EQ(out.str(), "\x1b[22;2t\x1b]2;Tumbarelokvinat v1\x1b\\");
+    EXPECT_EQ(out.str(), game_title);
 }
 
+// How the game ends, by what reached the terminal before: the shell gets a
+// line of its own, and no empty one.
 struct Ending {
     const char* name;
     console::Features features;
+    std::string last_text; // the last the game showed
     std::string bytes;
 };
 
@@ -64,24 +88,71 @@ void PrintTo(const Ending& c, std::ostream* os) {
 
 class Closing : public Console, public testing::WithParamInterface<Ending> {};
 
-TEST_P(Closing, GivesBackTitleThenColours) {
+TEST_P(Closing, GivesBackTitleThenColoursThenTheLine) {
     console::use(GetParam().features);
+    console::showing(GetParam().last_text);
     console::close(out);
     EXPECT_EQ(out.str(), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ByFeatures, Closing,
-    testing::Values(
-        Ending{"ColourTerminal", {.colour = true, .control = true}, "\x1b[23;2t\x1b[0m"},
-        Ending{"NoColorAsked", {.colour = false, .control = true}, "\x1b[23;2t"},
-        Ending{"NoTerminal", {.colour = false, .control = false}, ""}));
+    testing::Values(Ending{"AfterAPrompt", colour_terminal,
+                           "Vashiq izbor: ", terminal.ending + "\n"},
+                    Ending{"AfterALineEnd", colour_terminal, "Bravo!\n", terminal.ending},
+                    Ending{"AfterALineEndAndAColour", colour_terminal, "Bravo!\n" + normal_sgr,
+                           terminal.ending},
+                    Ending{"AfterAColouredPrompt", colour_terminal,
+                           "\n" + red_sgr + "** Nagore : " + normal_sgr, terminal.ending + "\n"},
+                    Ending{"AfterALineTooLongToKeep", colour_terminal, std::string(1000, 'x'),
+                           terminal.ending + "\n"},
+                    Ending{"NoColorAsked",
+                           {.colour = false, .control = true, .terminal = true},
+                           "3 : Quit\n",
+                           colourless.ending},
+                    Ending{"DumbTerminal", {.terminal = true}, "Vashiq izbor: ", "\n"},
+                    Ending{"NoTerminal", {}, "Vashiq izbor: ", ""}));
+
+// The title left where the terminal cannot pop its own: the shell's name, or
+// none where it would be anything but a plain name.
+struct Shell {
+    const char* name;
+    std::optional<std::string> variable; // SHELL; none for unset
+    std::string title;
+};
+
+void PrintTo(const Shell& s, std::ostream* os) {
+    *os << s.name;
+}
+
+class NeutralTitle : public Console, public testing::WithParamInterface<Shell> {};
+
+TEST_P(NeutralTitle, IsTheShellsPlainName) {
+    if (GetParam().variable)
+        setenv("SHELL", GetParam().variable->c_str(), 1);
+    else
+        unsetenv("SHELL");
+    console::use(colour_terminal);
+    console::close(out);
+    EXPECT_EQ(out.str(), neutral_title(GetParam().title) + title_pop + colours_reset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromShell, NeutralTitle,
+    testing::Values(Shell{"Bash", "/bin/bash", "bash"},
+                    Shell{"Fish", "/usr/local/bin/fish", "fish"},
+                    Shell{"NoDirectory", "zsh", "zsh"}, Shell{"Unset", std::nullopt, ""},
+                    Shell{"Empty", "", ""}, Shell{"EscapesInIt", "/bin/sh\x1b]2;x\x07\x1b[2J", ""},
+                    Shell{"NotAscii", "/bin/\xd1\x88", ""},
+                    Shell{"TooLong", "/bin/" + std::string(65, 'x'), ""},
+                    Shell{"LongestKept", "/bin/" + std::string(64, 'x'), std::string(64, 'x')}));
 
 TEST_F(Console, WritesNothingWhereThereIsNoTerminal) {
     console::use({});
     console::set_title(out);
     console::clear(out);
     console::cvqt(out, "Red");
+    console::showing("Vashiq izbor: ");
     console::close(out);
     EXPECT_EQ(out.str(), "");
 }
@@ -105,31 +176,81 @@ std::string read_until_gone(int terminal) {
     }
 }
 
+// What a terminal shows of a line end: carriage return and line feed.
+std::string on_a_terminal(const std::string& line_end) {
+    return line_end == "\n" ? "\r\n" : line_end;
+}
+
+struct ChildEnded {
+    int status = 0;
+    std::string written;
+};
+
+// Runs `game` in a child on a terminal of its own, as the game runs: the
+// console opened, the title set, then whatever `game` does with the output.
+ChildEnded run_on_a_terminal(const std::function<void(std::ostream&)>& game,
+                             game::StandardOutput& standard_output) {
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0) return {-1, "forkpty failed"};
+    if (child == 0) {
+        setenv("TERM", "xterm", 1);
+        setenv("SHELL", "/bin/bash", 1);
+        unsetenv("NO_COLOR");
+        std::ostream out(&standard_output);
+        console::open();
+        console::set_title(out);
+        game(out);
+        _exit(0);
+    }
+    ChildEnded ended;
+    ended.written = read_until_gone(terminal);
+    close(terminal);
+    waitpid(child, &ended.status, 0);
+    return ended;
+}
+
 // A signal that comes once the game has handed the terminal back, between
 // its last write and its exit, finds nothing left to hand back: the title is
 // popped once, not twice.
 TEST(ConsoleOnATerminal, SignalAfterTheEndingWritesNothingMore) {
-    int terminal = -1;
-    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv("TERM", "xterm", 1);
-        unsetenv("NO_COLOR");
-        game::StandardOutput standard_output;
-        std::ostream out(&standard_output);
-        console::open();
-        console::set_title(out);
-        console::close(out);
-        raise(SIGTERM);
-        _exit(0);
+    game::StandardOutput standard_output;
+    const ChildEnded ended = run_on_a_terminal(
+        [](std::ostream& out) {
+            console::close(out);
+            raise(SIGTERM);
+        },
+        standard_output);
+    EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGTERM)
+        << "status " << ended.status;
+    EXPECT_EQ(ended.written, game_title + terminal.ending + on_a_terminal("\n"));
+}
+
+// Standard output whose first flush brings a signal with it, as one can come
+// at any moment: here, while close() writes the ending.
+class SignalledOutput : public game::StandardOutput {
+  protected:
+    int sync() override {
+        if (!signalled_) {
+            signalled_ = true;
+            raise(SIGTERM);
+        }
+        return StandardOutput::sync();
     }
-    const std::string written = read_until_gone(terminal);
-    close(terminal);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
-    EXPECT_EQ(written, "\x1b[22;2t\x1b]2;Tumbarelokvinat v1\x1b\\"
-                       "\x1b[23;2t\x1b[0m");
+
+  private:
+    bool signalled_ = false;
+};
+
+// The ending is written once and whole: by close(), with the signal taken
+// after it, which then finds the terminal handed back.
+TEST(ConsoleOnATerminal, SignalInsideTheEndingWaitsForIt) {
+    SignalledOutput standard_output;
+    const ChildEnded ended =
+        run_on_a_terminal([](std::ostream& out) { console::close(out); }, standard_output);
+    EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGTERM)
+        << "status " << ended.status;
+    EXPECT_EQ(ended.written, game_title + terminal.ending + on_a_terminal("\n"));
 }
 
 } // namespace
