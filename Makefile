@@ -1,4 +1,5 @@
-# Configure once, then: make, make play, make test, make check.
+# Configure once, then: make, make play, make test, make check; make help
+# lists every target, from the lines marked ## below.
 # Every target first checks that the Debian packages it needs are there
 # (tools/prerequisites): as root it installs what is missing, otherwise it
 # says what to install, before anything is built.
@@ -13,42 +14,52 @@ NEED = @tools/prerequisites
 # Configures and builds preset $(1); any further words are build options.
 BUILD = cmake --preset $(1) >/dev/null && cmake --build --preset $(1) -j $(JOBS) $(2)
 
-.PHONY: all build play test sanitize fuzz check windows test-windows web play-web test-web package screenshot bench bench-web clean
+.PHONY: all help build play test test-package sanitize fuzz check windows test-windows web play-web test-web test-emulators package screenshot bench bench-web clean
 
 all: build
 
-build:
+help: ## this list
+	@sed -n 's/^\([a-z-]*\):.*## \(.*\)/  make \1\t\2/p' $(firstword $(MAKEFILE_LIST)) | expand -t 24
+
+build: ## the game: build/tumbarelokvinat
 	$(NEED) build
 	$(call BUILD,$(PRESET),--target tumbarelokvinat)
 
-play: build
+play: build ## builds the game and starts it
 	./build/tumbarelokvinat
 
-test:
+test: ## the game's unit, process and pseudo-terminal tests
 	$(NEED) test
 	$(call BUILD,$(PRESET))
-	ctest --preset $(PRESET) -j $(JOBS)
+	ctest --preset $(PRESET) -j $(JOBS) -LE package
+
+# The Debian package, built in a release tree of its own and checked from
+# outside (lintian among others).
+test-package: ## the Debian package, built and checked
+	$(NEED) test-package
+	$(call BUILD,$(PRESET))
+	ctest --preset $(PRESET) -L package
 
 # The whole suite again, built with AddressSanitizer and UBSan.
-sanitize:
+sanitize: ## the tests again, built with AddressSanitizer and UBSan
 	$(NEED) test
 	$(call BUILD,sanitize)
-	ctest --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS) -LE package
 
 # Whole sessions from random input, for a bounded time; fails on any finding.
-fuzz:
+fuzz: ## whole sessions from random input, FUZZ_SECONDS long
 	$(NEED) fuzz
 	$(call BUILD,fuzz)
 	mkdir -p build-fuzz/corpus
 	build-fuzz/session_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
 	    -dict=tests/fuzz/game.dict build-fuzz/corpus tests/fuzz/corpus
 
-check:
+check: ## test, sanitize, fuzz and test-package: what CI runs first
 	$(NEED) check
-	$(MAKE) test sanitize fuzz
+	$(MAKE) test sanitize fuzz test-package
 
 # The Windows build: a static .exe cross-built with mingw-w64.
-windows:
+windows: ## the Windows .exe, cross-built with mingw-w64
 	$(NEED) windows
 	$(call BUILD,windows,--target tumbarelokvinat)
 
@@ -58,7 +69,7 @@ windows:
 WINE       ?= $(firstword $(wildcard /usr/lib/wine/wine64) $(shell command -v wine64 wine 2>/dev/null))
 WINESERVER ?= $(firstword $(wildcard /usr/lib/wine/wineserver64) $(shell command -v wineserver 2>/dev/null))
 
-test-windows:
+test-windows: ## the Windows build's tests under Wine
 	$(NEED) test-windows
 	$(call BUILD,$(PRESET),--target process_tests)
 	$(call BUILD,windows)
@@ -72,14 +83,14 @@ test-windows:
 
 # The web page: build-web/site/, the game as WebAssembly in a terminal, and
 # build-web/test-site/, the same with the checks the tests run it with.
-web:
+web: ## the web page: build-web/site/
 	$(NEED) web
 	[ web/node_modules/.package-lock.json -nt web/package-lock.json ] || \
 	    (cd web && npm ci --no-audit --no-fund)
 	$(call BUILD,web)
 
 # Serves the page for a quick try, with a plain static server.
-play-web:
+play-web: ## serves the web page on http://127.0.0.1:8000/
 	$(NEED) play-web
 	$(MAKE) web
 	@echo "Tumbarelokvinat on http://127.0.0.1:8000/ (Ctrl-C stops the server)"
@@ -87,16 +98,23 @@ play-web:
 
 # The process tests against the .wasm under Node, then the page in Chromium
 # and Firefox.
-test-web:
+test-web: ## the .wasm's process tests, the page in Chromium and Firefox
 	$(NEED) test-web
 	$(MAKE) web
 	$(call BUILD,$(PRESET),--target process_tests record_session)
 	TUMBARELOKVINAT_WASI_GAME="$(CURDIR)/build-web/test-site/tumbarelokvinat.wasm" build/tests/process_tests
 	node --test web/test/
 
+# The window's title in real terminal emulators (xterm, which keeps a title
+# stack, and rxvt-unicode and st, which do not) on a virtual X server.
+test-emulators: ## the window's title in xterm, rxvt-unicode and st
+	$(NEED) test-emulators
+	$(call BUILD,$(PRESET),--target tumbarelokvinat)
+	xvfb-run -a tests/emulators/titles.sh build/tumbarelokvinat
+
 # dist/tumbarelokvinat_<version>_<arch>.deb, and, where the Windows build
 # exists, dist/tumbarelokvinat-<version>-windows-x86_64.zip.
-package:
+package: ## dist/: the .deb (and the Windows zip, where built)
 	$(NEED) package
 	$(call BUILD,package)
 	cd build-package && cpack -B $(CURDIR)/dist
@@ -105,7 +123,7 @@ package:
 
 # The README's pictures from the real game: docs/screenshot.svg, a session
 # in a pseudo-terminal drawn by xterm.js, and docs/web.png, the web page.
-screenshot:
+screenshot: ## docs/screenshot.svg and docs/web.png from the real game
 	$(NEED) screenshot
 	$(MAKE) web
 	$(call BUILD,$(PRESET),--target tumbarelokvinat record_session)
@@ -113,15 +131,15 @@ screenshot:
 	node tools/screenshot.mjs build/session.bytes docs/screenshot.svg
 	TUMBARELOKVINAT_WEB_PNG="$(CURDIR)/docs/web.png" node --test web/test/browser.test.mjs
 
-bench:
+bench: ## speed and memory (bench/README.md)
 	$(NEED) bench
 	bench/run
 
 # The web page's weight and its time to the menu in Chromium.
-bench-web:
+bench-web: ## the page's weight and its time to the menu
 	$(NEED) bench-web
 	$(MAKE) web
 	node bench/web.mjs
 
-clean:
+clean: ## removes every build tree and dist/
 	rm -rf build build-sanitize build-fuzz build-release build-package build-windows build-web dist

@@ -190,12 +190,6 @@ bool only_colours(std::string_view text) {
     return text.empty();
 }
 
-bool starts_with_colour(std::string_view text) {
-    for (const Colour& colour : colours)
-        if (text.starts_with(colour.sgr)) return true;
-    return false;
-}
-
 std::string_view line_so_far() {
     return {line.text, line.length};
 }
@@ -238,6 +232,12 @@ std::size_t input_waiting() {
 }
 
 #ifdef HAS_SIGNALS
+
+bool starts_with_colour(std::string_view text) {
+    for (const Colour& colour : colours)
+        if (text.starts_with(colour.sgr)) return true;
+    return false;
+}
 
 // Writes the line the cursor is on once more, on the fresh line the shell
 // leaves when it continues the game (fg).
@@ -347,7 +347,7 @@ void hand_terminal_back_on_signals() {
 
 #else
 void hand_terminal_back_on_signals() {}
-struct SignalsHeld {};
+struct SignalsHeld {}; // nothing to hold where there are no signals
 #endif
 
 bool terminal_understands_escapes() {
@@ -402,7 +402,7 @@ void set_title(std::ostream& out) {
 void close(std::ostream& out) {
     // A signal that comes while the ending is written is taken after it, and
     // finds the terminal handed back already.
-    const SignalsHeld held{};
+    [[maybe_unused]] const SignalsHeld held{};
     out.flush(); // the cursor's place is known once the text is out
     out << ending_bytes(false) << std::flush;
     holding_terminal = 0;

@@ -53,6 +53,7 @@ BOOL WINAPI hand_back_on_control_event(DWORD) {
 } // namespace
 
 void open() {
+    colour_switched = false;
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
         found.attributes = info.wAttributes;

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -39,6 +42,12 @@ TEST(WindowsConsole, WritesNoBytesIntoTheStream) {
     out.flush();
     EXPECT_EQ(console.shown, "");
 }
+
+// Every cell of the screen buffer, for a test to look at.
+struct Cells {
+    std::string characters;
+    std::vector<WORD> attributes;
+};
 
 // A console that the player has set up in colours and under a title of their
 // own (yellow on blue, a Cyrillic title), made standard output for the game.
@@ -72,6 +81,25 @@ class PlayersConsole : public testing::Test {
         return info.wAttributes;
     }
 
+    COORD cursor_position() const {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        GetConsoleScreenBufferInfo(console_, &info);
+        return info.dwCursorPosition;
+    }
+
+    Cells all_cells() const {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        GetConsoleScreenBufferInfo(console_, &info);
+        const DWORD count = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+        Cells cells{std::string(count, '?'), std::vector<WORD>(count)};
+        DWORD read = 0;
+        ReadConsoleOutputCharacterA(console_, cells.characters.data(), count, {0, 0}, &read);
+        cells.characters.resize(read);
+        ReadConsoleOutputAttribute(console_, cells.attributes.data(), count, {0, 0}, &read);
+        cells.attributes.resize(read);
+        return cells;
+    }
+
     std::wstring title() const {
         wchar_t title[1024] = {};
         GetConsoleTitleW(title, 1024);
@@ -94,6 +122,34 @@ TEST_F(PlayersConsole, IsTheGamesWhileItRuns) {
     EXPECT_EQ(attributes(), FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
     console::cvqt(out_, "Green");
     EXPECT_EQ(attributes(), FOREGROUND_GREEN | FOREGROUND_INTENSITY);
+    console::close(out_);
+}
+
+// A clear leaves blanks in the game's colour in every cell, the first time
+// as later ones, never the player's colours or what the cells held before,
+// and the cursor at the top left.
+TEST_F(PlayersConsole, IsClearedInTheGamesColours) {
+    DWORD written = 0;
+    ASSERT_TRUE(WriteConsoleA(console_, "the player's own text", 21, &written, nullptr));
+    console::open();
+    for (const auto& [colour, games] :
+         {std::pair<const char*, WORD>{nullptr,
+                                       FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE},
+          {"Green", FOREGROUND_GREEN | FOREGROUND_INTENSITY}}) {
+        SCOPED_TRACE(colour ? "a clear after a switch to green" : "the first clear");
+        if (colour) console::cvqt(out_, colour);
+        ASSERT_TRUE(SetConsoleCursorPosition(console_, {5, 3}));
+        console::clear(out_);
+        const Cells cells = all_cells();
+        EXPECT_EQ(cells.characters, std::string(cells.characters.size(), ' '));
+        EXPECT_EQ(std::count(cells.attributes.begin(), cells.attributes.end(), games),
+                  static_cast<std::ptrdiff_t>(cells.attributes.size()))
+            << "cells in another colour";
+        EXPECT_EQ(attributes(), games) << "the colour the text goes on in";
+        const COORD cursor = cursor_position();
+        EXPECT_EQ(cursor.X, 0);
+        EXPECT_EQ(cursor.Y, 0);
+    }
     console::close(out_);
 }
 

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The window's title in real terminal emulators, as a player meets it: each
+# runs an interactive bash that sets no title of its own, the player starts
+# the game there, stops it with Ctrl-Z, continues it with fg and quits, and
+# the title is read (xdotool getwindowname) at each step. Where the terminal
+# keeps a title stack (xterm) the player's own title comes back; where it has
+# none (rxvt-unicode, st), the game's title does not stay: the window is
+# named after the player's shell.
+#
+#   xvfb-run -a tests/emulators/titles.sh GAME      (make test-emulators)
+set -euo pipefail
+
+game=$(realpath "${1:?usage: $0 GAME}")
+game_title="Tumbarelokvinat v1"
+passed=0
+failed=0
+
+# Waits up to 10 s for the window's title to be $2; says what it is if not.
+title_becomes() {
+    local window=$1 expected=$2 step=$3 title=""
+    for _ in $(seq 100); do
+        title=$(xdotool getwindowname "$window" 2>/dev/null || true)
+        [[ $title == "$expected" ]] && return 0
+        sleep 0.1
+    done
+    echo "    $step: the title is \"$title\", not \"$expected\""
+    return 1
+}
+
+type_line() {
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+}
+
+# play NAME TITLE_WHEN_GONE EMULATOR_COMMAND... (with OWN for its title)
+play() {
+    local name=$1 when_gone=$2
+    shift 2
+    local own="A title of the player's own, number $((passed + failed + 1))"
+    local command=("${@/OWN/$own}")
+    SHELL=/bin/bash "${command[@]}" env PS1='$ ' bash --norc --noprofile -i >/dev/null 2>&1 &
+    local emulator=$!
+    local window
+    window=$(timeout 20 xdotool search --sync --name "^$own\$" | head -n 1) || true
+    local ok=true
+    if [[ -z $window ]]; then
+        echo "    no window came up"
+        ok=false
+    else
+        xdotool windowfocus --sync "$window"
+        [[ $when_gone == own ]] && when_gone=$own
+        title_becomes "$window" "$own" "before the game" || ok=false
+        type_line "$game"
+        title_becomes "$window" "$game_title" "while it runs" || ok=false
+        xdotool key ctrl+z
+        title_becomes "$window" "$when_gone" "while it is stopped (Ctrl-Z)" || ok=false
+        type_line fg
+        title_becomes "$window" "$game_title" "once it is continued (fg)" || ok=false
+        type_line 3
+        title_becomes "$window" "$when_gone" "once it has ended (3)" || ok=false
+        type_line exit
+    fi
+    kill "$emulator" 2>/dev/null || true
+    wait "$emulator" 2>/dev/null || true
+    if $ok; then
+        echo "ok: $name"
+        passed=$((passed + 1))
+    else
+        echo "FAILED: $name"
+        failed=$((failed + 1))
+    fi
+}
+
+play "xterm (a title stack)" own xterm -T OWN -e
+play "rxvt-unicode (no title stack)" bash urxvt -title OWN -e
+play "st (no title stack)" bash st -t OWN -e
+
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]
