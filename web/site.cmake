@@ -6,8 +6,8 @@
 # index.html gets the page's style inline (so that the page is readable the
 # moment the HTML arrives, before anything else has), the import map, and a
 # preload line for every file the page loads at start. The service worker
-# gets the list of those files to keep for offline play, and a cache named
-# after a hash of them all, so that every build has a cache of its own.
+# gets the list of those files to keep for offline play, and a hash of them
+# all, which names its cache, so that every build has a cache of its own.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -51,5 +51,4 @@ foreach(page IN ITEMS index.html tumbarelokvinat.wasm)
 endforeach()
 string(SHA256 build "${hashes}")
 string(SUBSTRING ${build} 0 16 build)
-set(cache "tumbarelokvinat-${build}")
 configure_file(${SOURCES}/sw.js.in ${SITE}/sw.js @ONLY)

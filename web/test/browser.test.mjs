@@ -11,7 +11,7 @@
 // (make screenshot: docs/web.png).
 
 import assert from "node:assert/strict";
-import { cp, mkdtemp, readFile, rm, utimes, writeFile } from "node:fs/promises";
+import { cp, mkdtemp, readdir, readFile, rm, utimes, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -506,6 +506,109 @@ describe("offline and installable", () => {
     await enter(page, "2");
     await waitFor(page, "the help screen, offline", (lines) => lastLine(lines).includes(helpPrompt));
     await closeChecked(page);
+  });
+
+  // Dates every file of a site `days` back, as a host serves a build of some
+  // days ago: a Last-Modified that, with no Cache-Control, leaves the files
+  // fresh in the browser's own cache for hours.
+  async function dateFiles(dir, days) {
+    const then = new Date(Date.now() - days * 86_400_000);
+    for (const entry of await readdir(dir, { recursive: true, withFileTypes: true }))
+      if (entry.isFile()) await utimes(join(entry.parentPath ?? entry.path, entry.name), then, then);
+  }
+
+  // Makes the site in `dir` another build: its page says so in its heading
+  // and in window.build, and its service worker keeps it under a cache of its
+  // own, as a real rebuild's hash would name it.
+  async function rebuild(dir, name) {
+    const edit = async (file, change) => writeFile(join(dir, file), change(await readFile(join(dir, file), "utf8")));
+    await edit("index.html", (html) => html.replace("<h1 lang=\"en\">Tumbarelokvinat", `<h1 lang="en">Tumbarelokvinat, ${name}`));
+    await edit("main.js", (js) => `window.build = ${JSON.stringify(name)};\n${js}`);
+    await edit("sw.js", (js) => js.replace(/(const cache = `\$\{copy\})[0-9a-f]{16}`/, `$1${name}\``));
+  }
+
+  const whatRuns = (page) =>
+    page.evaluate(() => ({ heading: document.querySelector("h1").textContent, build: window.build ?? "the first" }));
+
+  // The caches on the page's origin, each by its last word (the build), with
+  // whether the main.js it keeps is a rebuilt one; once `settled` holds for
+  // them, or 15 s have passed (the new worker installs in the background).
+  const cachesOf = async (page, settled = () => true) => {
+    for (const deadline = Date.now() + 15_000; ; await new Promise((resolve) => setTimeout(resolve, 100))) {
+      const kept = await cachesNow(page);
+      if (settled(kept) || Date.now() > deadline) return kept;
+    }
+  };
+  const cachesNow = (page) =>
+    page.evaluate(async () => {
+      const kept = {};
+      for (const name of await caches.keys()) {
+        const main = await (await caches.open(name)).match("main.js");
+        kept[name.split(" ").at(-1)] = main ? (await main.text()).startsWith("window.build") : "no main.js";
+      }
+      return kept;
+    });
+
+  test("after an update, a reload runs the whole new build, online and offline, and keeps it alone", async () => {
+    const site = await mkdtemp(join(tmpdir(), "tumbarelokvinat-site-"));
+    await cp(testSiteDir, site, { recursive: true });
+    await dateFiles(site, 3);
+    const own = await serve(site);
+    try {
+      const context = await browser.newContext({ ...desktop, serviceWorkers: "allow" });
+      const page = await context.newPage();
+      await page.goto(own.url);
+      await serviceWorkerInCharge(page);
+      await waitFor(page, "the first build's menu", (lines) => lastLine(lines).includes(menuPrompt));
+
+      await rebuild(site, "rebuilt");
+      await dateFiles(site, 2);
+      await page.reload();
+      await waitFor(page, "the new build's menu", (lines) => lastLine(lines).includes(menuPrompt));
+      assert.deepEqual(await whatRuns(page), { heading: "Tumbarelokvinat, rebuilt", build: "rebuilt" });
+      assert.deepEqual(
+        await cachesOf(page, (kept) => Object.keys(kept).join() === "rebuilt"),
+        { rebuilt: true },
+        "the new build's files, and no other build's cache",
+      );
+
+      await context.setOffline(true);
+      await page.reload();
+      await waitFor(page, "the menu, offline", (lines) => lastLine(lines).includes(menuPrompt));
+      assert.deepEqual(await whatRuns(page), { heading: "Tumbarelokvinat, rebuilt", build: "rebuilt" });
+      await context.close();
+    } finally {
+      await own.stop();
+      await rm(site, { recursive: true });
+    }
+  });
+
+  test("two copies of the site on one origin keep their caches apart", async () => {
+    const root = await mkdtemp(join(tmpdir(), "tumbarelokvinat-sites-"));
+    await cp(testSiteDir, join(root, "games", "tumb-old"), { recursive: true });
+    await cp(testSiteDir, join(root, "games", "tumb"), { recursive: true });
+    await rebuild(join(root, "games", "tumb-old"), "old");
+    const own = await serve(root);
+    try {
+      const context = await browser.newContext({ ...desktop, serviceWorkers: "allow" });
+      const page = await context.newPage();
+      for (const copy of ["tumb-old", "tumb"]) {
+        await page.goto(`${own.url}games/${copy}/`);
+        await serviceWorkerInCharge(page);
+        await waitFor(page, `the menu of ${copy}`, (lines) => lastLine(lines).includes(menuPrompt));
+      }
+      const kept = await cachesOf(page, (kept) => Object.keys(kept).length === 2);
+      assert.equal(Object.keys(kept).length, 2, `a cache for each copy: ${JSON.stringify(kept)}`);
+
+      await context.setOffline(true);
+      await page.goto(`${own.url}games/tumb-old/`);
+      await waitFor(page, "the first copy's menu, offline", (lines) => lastLine(lines).includes(menuPrompt));
+      assert.deepEqual(await whatRuns(page), { heading: "Tumbarelokvinat, old", build: "old" });
+      await context.close();
+    } finally {
+      await own.stop();
+      await rm(root, { recursive: true });
+    }
   });
 
   test("with the network, the page is always the newest build, never the one kept", async () => {

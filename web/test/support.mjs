@@ -23,24 +23,27 @@ export async function serve(dir = testSiteDir) {
   );
   let complaints = "";
   server.stderr.on("data", (chunk) => (complaints += chunk)); // and its log of requests
+  // Its standard output is read to the end, never closed: the server would
+  // die of a broken pipe at its next word (the line end of the one below
+  // comes in a write of its own).
   let said = "";
-  for await (const chunk of server.stdout) {
-    said += chunk;
-    const port = said.match(/port (\d+)/);
-    if (port) {
-      server.stdout.resume();
-      return {
-        url: `http://127.0.0.1:${port[1]}/`,
-        stop: async () => {
-          if (server.exitCode !== null || server.signalCode !== null) return; // gone already
-          const gone = once(server, "exit");
-          server.kill();
-          await gone;
-        },
-      };
-    }
-  }
-  throw new Error(`the static server did not start: ${said}${complaints}`);
+  const port = await new Promise((resolve, reject) => {
+    server.stdout.on("data", (chunk) => {
+      said += chunk;
+      const port = said.match(/port (\d+) \(/); // whole once what follows it has come
+      if (port) resolve(port[1]);
+    });
+    server.on("exit", () => reject(new Error(`the static server did not start: ${said}${complaints}`)));
+  });
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    stop: async () => {
+      if (server.exitCode !== null || server.signalCode !== null) return; // gone already
+      const gone = once(server, "exit");
+      server.kill();
+      await gone;
+    },
+  };
 }
 
 // Chromium as this machine can run it: headless, as root without a sandbox,
