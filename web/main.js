@@ -11,7 +11,7 @@
 // (web/CMakeLists.txt).
 
 import { Pty } from "./pty.js";
-import { applyStylesheets, openTerminal } from "./terminal.js";
+import { applyStylesheets, openTerminal, widthsOf } from "./terminal.js";
 
 // What the terminal says when the game has ended.
 const gameOver = "\n[Igrata svarshi. Natisni Enter za nova igra.]\n";
@@ -61,7 +61,7 @@ async function main() {
   await applyStylesheets();
   const terminal = openTerminal(document.getElementById("screen"));
   window.terminal = terminal; // for scripts and tests that read the screen
-  const pty = new Pty(terminal);
+  const pty = new Pty(terminal, { widthOf: widthsOf(terminal) });
   terminal.onData((data) => pty.type(data));
 
   let game;
@@ -79,6 +79,9 @@ async function main() {
     } catch (error) {
       if (!(error instanceof game.Interrupted)) throw error;
     }
+    // What was typed for the game that ended is not the next one's: the
+    // game-over line stays until Enter is pressed anew.
+    pty.dropInput();
     pty.write(new TextEncoder().encode(gameOver));
     await nextLine(pty);
   }

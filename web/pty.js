@@ -5,12 +5,16 @@
 // What is typed or pasted (xterm.js's onData):
 //   a character       echoed, and added to the line
 //   Enter (CR or LF)  echoed as CR LF; the line, with its LF, goes to the game
-//   Backspace         (DEL or BS) erases the last character of the line
+//   Backspace         (DEL or BS) erases the last character of the line, with
+//                     the marks that combine with it, and exactly the columns
+//                     the terminal drew them in (two for a wide one, two for
+//                     a control echoed as ^X)
 //   Ctrl-U, Ctrl-W    erase the whole line, the last word
 //   Ctrl-D            hands the line over as it is; at the start of a line,
 //                     it is the end of input
-//   Ctrl-C, Ctrl-\    echoed as ^C, ^\; everything typed that the game has not
-//                     read is dropped, and the game gets SIGINT or SIGQUIT
+//   Ctrl-C, Ctrl-\    echoed as ^C, ^\ after what was typed before it; everything
+//                     typed that the game has not read is dropped, and the
+//                     game gets SIGINT or SIGQUIT
 //   Ctrl-Z            nothing: there is no job control here
 //   other controls    echoed as ^X (ESC as ^[), and added to the line
 //
@@ -48,12 +52,18 @@ const KILL = 0x15; // Ctrl-U
 const WERASE = 0x17; // Ctrl-W
 
 const encoder = new TextEncoder();
+const interrupts = /[\x03\x1c]/; // Ctrl-C, Ctrl-backslash
 const erasure = "\b \b";
 const anyControl = /[\x00-\x1f\x7f]/g;
 
 const utf8Length = (code) => (code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4);
 
 const isControl = (code) => code < 0x20 || code === DEL;
+
+// Columns by the terminal's own measure where it gives one (xterm.js's), else
+// one a character and none for a combining mark.
+const combining = /\p{M}/u;
+const oneColumnEach = (code) => (combining.test(String.fromCodePoint(code)) ? 0 : 1);
 // How a character is echoed: a control one as ^X, two columns wide.
 const echoOf = (character) => {
   const code = character.codePointAt(0);
@@ -62,6 +72,7 @@ const echoOf = (character) => {
 
 export class Pty {
   #write; // to the terminal: (bytes, whenTakenIn) => void
+  #widthOf; // (codePoint) => the columns the terminal draws it in
   #typed = []; // what was typed and not yet taken in: { text, at }
   #line = []; // the line being typed: its characters
   #lineBytes = 0;
@@ -77,22 +88,35 @@ export class Pty {
   #signalListeners = new Set();
 
   // `terminal`: an xterm.js Terminal, or anything with its write(data, callback).
-  constructor(terminal) {
+  // `widthOf(codePoint)`: the columns the terminal draws a character in.
+  constructor(terminal, { widthOf = oneColumnEach } = {}) {
     this.#write = (bytes, takenIn) => terminal.write(bytes, takenIn);
+    this.#widthOf = widthOf;
   }
 
   // ---- The terminal's side ----
 
-  // What the player typed or pasted, as xterm.js's onData gives it.
+  // What the player typed or pasted, as xterm.js's onData gives it. What
+  // comes before an interrupt is taken in (and echoed) before it, as typed.
   type(text) {
-    const at = (code) => text.lastIndexOf(String.fromCharCode(code));
-    const interrupt = Math.max(at(INTR), at(QUIT));
-    if (interrupt >= 0) {
+    for (let interrupt = text.search(interrupts); interrupt >= 0; interrupt = text.search(interrupts)) {
+      if (interrupt > 0) this.#typed.push({ text: text.slice(0, interrupt), at: 0 });
+      this.#takeIn();
       this.#interrupt(text.charCodeAt(interrupt));
       text = text.slice(interrupt + 1);
     }
     if (text.length > 0) this.#typed.push({ text, at: 0 });
     this.#takeIn();
+  }
+
+  // Drops everything typed that the game has not read, as an interrupt does:
+  // for a game that has ended, say, so that none of it reaches the next.
+  dropInput() {
+    this.#typed = [];
+    this.#clearLine();
+    this.#lines = [];
+    this.#readFrom = 0;
+    this.#waitingBytes = 0;
   }
 
   // ---- The game's side ----
@@ -188,11 +212,11 @@ export class Pty {
         return this.#endLine();
       case DEL:
       case BS:
-        return this.#erase(1);
+        return this.#eraseCharacter();
       case KILL:
-        return this.#erase(this.#line.length);
+        return this.#eraseTo(0);
       case WERASE:
-        return this.#erase(this.#lastWordLength());
+        return this.#eraseTo(this.#lastWordStart());
       case SUSP:
         return;
     }
@@ -216,28 +240,39 @@ export class Pty {
     this.#lineBytes = 0;
   }
 
-  #erase(characters) {
-    for (let n = 0; n < characters && this.#line.length > 0; n++) {
+  // The last character with the marks that combine with it (no columns of
+  // their own), and its columns on the screen.
+  #eraseCharacter() {
+    let columns = 0;
+    while (this.#line.length > 0) {
       const character = this.#line.pop();
       this.#lineBytes -= utf8Length(character.codePointAt(0));
-      this.#echo(erasure.repeat(echoOf(character).length));
+      const width = this.#columnsOf(character);
+      columns += width;
+      if (width > 0) break;
     }
+    this.#echo(erasure.repeat(columns));
   }
 
-  // The characters back to the start of the last word, blanks after it included.
-  #lastWordLength() {
+  #eraseTo(length) {
+    while (this.#line.length > length) this.#eraseCharacter();
+  }
+
+  #columnsOf(character) {
+    const code = character.codePointAt(0);
+    return isControl(code) ? echoOf(character).length : this.#widthOf(code);
+  }
+
+  // Where the last word starts, blanks after it included.
+  #lastWordStart() {
     let at = this.#line.length;
     while (at > 0 && /\s/.test(this.#line[at - 1])) at--;
     while (at > 0 && !/\s/.test(this.#line[at - 1])) at--;
-    return this.#line.length - at;
+    return at;
   }
 
   #interrupt(code) {
-    this.#typed = [];
-    this.#clearLine();
-    this.#lines = [];
-    this.#readFrom = 0;
-    this.#waitingBytes = 0;
+    this.dropInput();
     this.#echo(echoOf(String.fromCharCode(code)));
     this.#gatherEcho();
     const signal = code === INTR ? "SIGINT" : "SIGQUIT";

@@ -26,6 +26,15 @@ export function applyStylesheets() {
   );
 }
 
+// The columns xterm.js draws a character in (two for a wide one, none for a
+// combining mark), for the pty to erase exactly those. xterm.js keeps the
+// measure in a service it does not export; its version is pinned, and the
+// pty's tests take the same measure from @xterm/headless.
+export function widthsOf(terminal) {
+  const unicode = terminal._core?.unicodeService;
+  return unicode ? (code) => unicode.wcwidth(code) : undefined;
+}
+
 // Opens the terminal in `element`, in place of what it held, and keeps it
 // sized to the page. Its title is the page's while the game has none.
 export function openTerminal(element) {

@@ -184,6 +184,22 @@ describe("a whole session on a desktop", () => {
   });
 });
 
+// A line longer than the game reads at once ends the game at its first
+// letter (x quits); the rest of it was typed for that game, not the next, and
+// the line saying the game has ended stays until Enter is pressed anew.
+test("what a game left unread does not start the next one", async () => {
+  const page = await openPage();
+  const menus = await menusDrawn(page);
+  await page.evaluate((text) => window.terminal.paste(text), `x${"y".repeat(1500)}\n`);
+  await waitFor(page, "the end of the game", (lines) => lastLine(lines) === gameOver);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  assert.equal(lastLine(await linesOf(page)), gameOver, `still there half a second later:\n${await screenOf(page)}`);
+  assert.equal(await menusDrawn(page), menus, "no new game's menu");
+  await enter(page);
+  await waitFor(page, "a new game's menu", (lines) => lastLine(lines).includes(menuPrompt));
+  await closeChecked(page);
+});
+
 test("a page that cannot load the game says so", async () => {
   const context = await browser.newContext({ serviceWorkers: "block" });
   const page = await context.newPage();
@@ -543,7 +559,7 @@ describe("offline and installable", () => {
     page.evaluate(async () => {
       const kept = {};
       for (const name of await caches.keys()) {
-        const main = await (await caches.open(name)).match("main.js");
+        const main = await caches.match("main.js", { cacheName: name }); // open() would make it anew
         kept[name.split(" ").at(-1)] = main ? (await main.text()).startsWith("window.build") : "no main.js";
       }
       return kept;

@@ -5,6 +5,7 @@
 
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
+import headless from "@xterm/headless";
 import { Pty } from "../pty.js";
 
 const decoder = new TextDecoder();
@@ -29,9 +30,13 @@ class Terminal {
   }
 }
 
+// The columns xterm.js draws a character in, as the page's pty gets them.
+const unicode = new headless.Terminal({ allowProposedApi: true })._core.unicodeService;
+const xtermWidth = (code) => unicode.wcwidth(code);
+
 async function open() {
   const terminal = new Terminal();
-  const pty = new Pty(terminal);
+  const pty = new Pty(terminal, { widthOf: xtermWidth });
   const signals = [];
   pty.onSignal((signal) => signals.push(signal));
   return { terminal, pty, signals };
@@ -65,6 +70,12 @@ describe("what is typed", () => {
     ["Ctrl-Z is nothing at all", "4\x1a2\r", "42\r\n", ["42\n"]],
     ["other controls are echoed as ^X and kept", "\x1b[A\r", "^[[A\r\n", ["\x1b[A\n"]],
     ["a control is erased with both its columns", "1\t\x7f\r", "1^I\b \b\b \b\r\n", ["1\n"]],
+    ["a wide character is erased with both its columns", "\u4e2d\x7f1\r", "\u4e2d\b \b\b \b1\r\n", ["1\n"]],
+    ["an emoji, one column in xterm.js, is erased whole in one", "\u{1f600}\x7f1\r", "\u{1f600}\b \b1\r\n", ["1\n"]],
+    ["a character beyond U+FFFF is read whole", "\u{1f600}\r", "\u{1f600}\r\n", ["\u{1f600}\n"]],
+    ["a combining mark goes with its letter", "e\u0301\x7f1\r", "e\u0301\b \b1\r\n", ["1\n"]],
+    ["Ctrl-W erases the word and the blanks after it", "1 23 \x17\r", "1 23 \b \b\b \b\b \b\r\n", ["1 \n"]],
+    ["Ctrl-U erases wide characters by their columns", "\u4e2d1\x15\r", "\u4e2d1\b \b\b \b\b \b\r\n", ["\n"]],
   ];
   for (const [name, typed, echoed, read] of cases) {
     test(name, async () => {
@@ -95,12 +106,52 @@ describe("Ctrl-C and Ctrl-\\", () => {
     });
   }
 
+  test("text before it in the same piece is echoed first, then dropped", async () => {
+    const { terminal, pty, signals } = await open();
+    pty.type("ab\x03c\x1cd\r");
+    assert.deepEqual(signals, ["SIGINT", "SIGQUIT"]);
+    assert.deepEqual(readAll(pty), ["d\n"]);
+    await settled();
+    assert.equal(terminal.shown, "ab^Cc^\\d\r\n");
+  });
+
   test("in the middle of a paste, it drops the rest of the paste", async () => {
     const { pty, signals } = await open();
     pty.type("2\r".repeat(10_000));
     pty.type("\x03");
     assert.deepEqual(signals, ["SIGINT"]);
     assert.deepEqual(readAll(pty), []);
+  });
+});
+
+test("dropping the input leaves nothing for the game, and echoes and signals nothing", async () => {
+  const { terminal, pty, signals } = await open();
+  pty.type("1\r2\r3");
+  pty.dropInput();
+  assert.deepEqual(readAll(pty), []);
+  pty.type("4\r");
+  assert.deepEqual(readAll(pty), ["4\n"]);
+  assert.deepEqual(signals, []);
+  await settled();
+  assert.equal(terminal.shown, "1\r\n2\r\n34\r\n");
+});
+
+describe("reads of less than a line", () => {
+  test("take the line in pieces, in order, and the next line after it", async () => {
+    const { pty } = await open();
+    pty.type("12345\r6\r");
+    assert.deepEqual([pty.read(2), pty.read(2), pty.read(10), pty.read(10)].map((bytes) => decoder.decode(bytes)),
+      ["12", "34", "5\n", "6\n"]);
+    assert.equal(pty.read(10), null);
+  });
+
+  test("a line read in pieces makes room for what waits, piece by piece", async () => {
+    const { pty } = await open();
+    pty.type(`${"x".repeat(4095)}\r`); // 4096 bytes wait: the next line waits its turn
+    pty.type("2\r");
+    let read = decoder.decode(pty.read(1000));
+    for (let bytes = pty.read(1000); bytes !== null; bytes = pty.read(1000)) read += decoder.decode(bytes);
+    assert.equal(read, `${"x".repeat(4095)}\n2\n`);
   });
 });
 
@@ -118,6 +169,18 @@ describe("limits, as a terminal's", () => {
     const { pty } = await open();
     pty.type(`${"x".repeat(4094)}\u0434\r`);
     assert.deepEqual(readAll(pty), [`${"x".repeat(4094)}\n`]);
+  });
+
+  test("U+0800 and above count three bytes", async () => {
+    const { pty } = await open();
+    pty.type(`${"x".repeat(4092)}\u0800\r${"x".repeat(4093)}\u0800\r`);
+    assert.deepEqual(readAll(pty), [`${"x".repeat(4092)}\u0800\n`, `${"x".repeat(4093)}\n`]);
+  });
+
+  test("Backspace over a Cyrillic letter gives back its two bytes", async () => {
+    const { pty } = await open();
+    pty.type(`${"\u0434".repeat(10)}${"\x7f".repeat(10)}${"x".repeat(4095)}\r`);
+    assert.deepEqual(readAll(pty), [`${"x".repeat(4095)}\n`]);
   });
 
   test("Backspace on a full line makes room again", async () => {
