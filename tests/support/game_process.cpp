@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -135,6 +136,7 @@ Game::Game(Options options) : via_(options.via) {
             exec_game(options);
         }
         input_fd_ = output_fd_ = master;
+        session_ = pid_; // forkpty() made the child a session's leader
     } else {
         int to_game[2], from_game[2];
         if (pipe(to_game) != 0 || pipe(from_game) != 0) std::abort();
@@ -170,7 +172,27 @@ Game::Game(Options options) : via_(options.via) {
     fcntl(output_fd_, F_SETFL, fcntl(output_fd_, F_GETFL) | O_NONBLOCK);
 }
 
+// Every process in the session `leader` leads: in a terminal, the game, or
+// the shell and every game it started, each job in a process group of its
+// own.
+std::vector<pid_t> session_of(pid_t leader) {
+    std::vector<pid_t> members;
+    DIR* processes = opendir("/proc");
+    if (!processes) return members;
+    while (const dirent* entry = readdir(processes)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid > 0 && getsid(pid) == leader) members.push_back(pid);
+    }
+    closedir(processes);
+    return members;
+}
+
 Game::~Game() {
+    // Whatever it started ends with the test, a game that ignores every
+    // signal it can too.
+    if (session_ > 0)
+        for (const pid_t member : session_of(session_))
+            if (member != pid_) kill(member, SIGKILL);
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);

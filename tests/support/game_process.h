@@ -89,6 +89,7 @@ class Game {
 
     Via via_;
     pid_t pid_ = -1;
+    pid_t session_ = -1; // in a terminal, the session the child leads
     int input_fd_ = -1;
     int output_fd_ = -1; // the same descriptor as input_fd_ for a terminal
     bool output_ended_ = false;

@@ -76,6 +76,16 @@ INSTANTIATE_TEST_SUITE_P(
                                "\xd0\xbf"
                                "1",
                                '\xd0', "1"},
+                    // The highest two-byte lead (U+07FF, NKo).
+                    AnswerCase{"LeadByteDf",
+                               "\xdf\xbf"
+                               "1",
+                               '\xdf', "1"},
+                    // The highest four-byte lead.
+                    AnswerCase{"LeadByteF7",
+                               "\xf7\xbf\xbf\xbf"
+                               "1",
+                               '\xf7', "1"},
                     AnswerCase{"LeadByteCutShortByALetter", "\xe2\x82n", '\xe2', "n"},
                     AnswerCase{"LeadByteCutShortByTheLineEnd", "\xd0\n1", '\xd0', "\n1"},
                     AnswerCase{"LeadByteAtTheEndOfInput", "\xf0\x9f", '\xf0', ""},
