@@ -66,6 +66,7 @@ export function openTerminal(element) {
   // xterm.js hands a paste to the pty itself; the browser must not also put
   // it into the hidden text area, which for a big paste takes seconds.
   terminal.textarea.addEventListener("paste", (event) => event.preventDefault());
+  handOnTextWithoutKeys(terminal);
   fitToPage(terminal, element);
   addEventListener("resize", () => fitToPage(terminal, element));
   terminal.focus();
@@ -94,6 +95,20 @@ function browserKeys(terminal) {
     }
     return true;
   };
+}
+
+// Text that comes as an input event with no key event (voice typing, a
+// phone keyboard's suggestion strip, a screen reader's own typing): xterm.js
+// hands it on only without its screen-reader mode, which is on here. It is
+// handed on as xterm.js would hand it on without that mode: once, when no
+// key is down (a key's own text comes with its key events).
+function handOnTextWithoutKeys(terminal) {
+  let keyDown = false;
+  terminal.textarea.addEventListener("keydown", () => (keyDown = true), true);
+  terminal.textarea.addEventListener("keyup", () => (keyDown = false), true);
+  terminal.textarea.addEventListener("input", (event) => {
+    if (event.inputType === "insertText" && event.data && !keyDown) terminal.input(event.data);
+  });
 }
 
 // The largest font, up to largestFont, at which all 80 columns fit the

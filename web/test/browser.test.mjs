@@ -366,6 +366,47 @@ describe("screen readers and keyboards", () => {
   });
 });
 
+// Keyboards that send text with no key event: voice typing and a phone
+// keyboard's suggestions (Input.insertText), and input methods that compose
+// a character before they commit it (Input.imeSetComposition).
+describe("every keyboard's text", () => {
+  let page;
+  let cdp;
+
+  before(async () => {
+    page = await openPage();
+    await page.click(".xterm-screen");
+    cdp = await page.context().newCDPSession(page);
+    await page.evaluate(() => {
+      window.typed = "";
+      window.terminal.onData((data) => (window.typed += data));
+    });
+  });
+  after(() => closeChecked(page));
+
+  test("text with no key event reaches the game once, with the screen-reader mode on", async () => {
+    assert.equal(await page.evaluate(() => window.terminal.options.screenReaderMode), true);
+    await cdp.send("Input.insertText", { text: "2" });
+    await page.keyboard.press("Enter");
+    const shown = await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
+    assert.ok(shown.some((line) => line.endsWith(`${menuPrompt} 2`)), `2, once:\n${await screenOf(page)}`);
+    await enter(page, "1");
+    await waitFor(page, "the menu again", (lines) => lastLine(lines).includes(menuPrompt));
+  });
+
+  test("a character committed by an input method, Enter at once after it: none lost, none twice", async () => {
+    const sent = "0123456789abcdefghijklmnopqrstuvwxyz\u0434\u0430\u043d\u0435";
+    await page.evaluate(() => (window.typed = ""));
+    for (const character of sent) {
+      await cdp.send("Input.imeSetComposition", { text: character, selectionStart: 1, selectionEnd: 1 });
+      await cdp.send("Input.insertText", { text: character });
+      await page.keyboard.press("Enter");
+    }
+    await page.waitForFunction((length) => window.typed.length >= length, sent.length * 2).catch(() => {});
+    assert.equal(await page.evaluate(() => window.typed), [...sent].map((character) => `${character}\r`).join(""));
+  });
+});
+
 describe("copy and paste", () => {
   let page;
 
