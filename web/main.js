@@ -50,6 +50,7 @@ async function compileGame(url) {
 }
 
 async function main() {
+  document.getElementById("not-started")?.remove(); // the script runs
   if (typeof WebAssembly !== "object") {
     showProblem("The game cannot run here: this browser does not run WebAssembly.");
     return;

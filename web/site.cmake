@@ -4,8 +4,8 @@
 #   cmake -DSITE=DIR -DSOURCES=web -DFILES=site-files.txt -P site.cmake
 #
 # index.html gets the page's style inline (so that the page is readable the
-# moment the HTML arrives, before anything else has), the import map, and a
-# preload line for every file the page loads at start. The service worker
+# moment the HTML arrives, before anything else has) and a preload line for
+# every file the page loads at start. The service worker
 # gets the list of those files to keep for offline play, and a hash of them
 # all, which names its cache, so that every build has a cache of its own.
 
@@ -13,7 +13,6 @@ cmake_minimum_required(VERSION 3.25)
 
 file(STRINGS ${FILES} entries)
 
-set(imports "")
 set(preloads "")
 set(kept "\"./\",\n  \"tumbarelokvinat.wasm\"")
 set(hashes "")
@@ -21,10 +20,6 @@ foreach(entry IN LISTS entries)
   string(REPLACE "|" ";" fields "${entry}|")
   list(GET fields 0 where)
   list(GET fields 2 role)
-  list(GET fields 3 imported_as)
-  if(imported_as)
-    string(APPEND imports ",\n        \"${imported_as}\": \"./${where}\"")
-  endif()
   if(role STREQUAL "start" OR role STREQUAL "game")
     if(where MATCHES "\\.css$")
       string(APPEND preloads "\n  <link rel=\"preload\" href=\"${where}\" as=\"style\">")
@@ -38,8 +33,6 @@ foreach(entry IN LISTS entries)
     string(APPEND hashes "${where} ${hash}\n")
   endif()
 endforeach()
-string(SUBSTRING "${imports}" 1 -1 imports) # the first comma
-set(import_map "{\n      \"imports\": {${imports}\n      }\n    }")
 
 file(READ ${SOURCES}/style.css style)
 string(STRIP "${style}" style)

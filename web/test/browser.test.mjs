@@ -184,6 +184,57 @@ describe("a whole session on a desktop", () => {
   });
 });
 
+// The policy a careful host sends, as the README states it.
+const strictPolicy =
+  "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'";
+
+test("under a strict Content-Security-Policy the page plays, in its colours and columns", async () => {
+  const page = await openPage(desktop, {
+    prepare: async (context) => {
+      await context.route("**/*", async (route) => {
+        const response = await route.fetch();
+        await route.fulfill({ response, headers: { ...response.headers(), "content-security-policy": strictPolicy } });
+      });
+      await context.addInitScript(() => {
+        window.violations = [];
+        document.addEventListener("securitypolicyviolation", (event) =>
+          window.violations.push(`${event.violatedDirective}: ${event.blockedURI}`));
+      });
+    },
+  });
+  const drawn = await page.evaluate(() => {
+    const rows = document.querySelector(".xterm-rows").children;
+    const extent = (row) => {
+      const range = document.createRange();
+      range.selectNodeContents(row);
+      return Math.round(range.getBoundingClientRect().width);
+    };
+    return {
+      bannerColour: getComputedStyle(rows[1].querySelector("span") ?? rows[1]).color,
+      slashes: extent(rows[1]),
+      title: extent(rows[3]),
+    };
+  });
+  assert.equal(drawn.bannerColour, "rgb(85, 255, 85)", "the banner in bright green");
+  assert.equal(drawn.title, drawn.slashes, "79 characters as wide as 79 others: a monospaced font");
+  await enter(page, "2");
+  await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
+  assert.deepEqual(await page.evaluate(() => window.violations), []);
+  assert.equal(await page.locator("#not-started").count(), 0, "the script ran, and took its notice away");
+  await closeChecked(page);
+});
+
+test("a page whose script does not run says the game could not start", async () => {
+  const context = await browser.newContext({ serviceWorkers: "block" });
+  const page = await context.newPage();
+  await page.route("**/main.js", (route) => route.fulfill({ status: 404 }));
+  await page.goto(server.url);
+  const notice = page.locator("#not-started");
+  await notice.waitFor({ state: "visible", timeout: 15_000 });
+  assert.match(await notice.textContent(), /^The game could not start/);
+  await context.close();
+});
+
 // A line longer than the game reads at once ends the game at its first
 // letter (x quits); the rest of it was typed for that game, not the next, and
 // the line saying the game has ended stays until Enter is pressed anew.
