@@ -224,6 +224,37 @@ test("under a strict Content-Security-Policy the page plays, in its colours and 
   await closeChecked(page);
 });
 
+// Windows' contrast themes force their colours on every text and background.
+test("in high contrast the rows are legible, nothing is painted over them, and the cursor shows", async () => {
+  const page = await openPage(desktop, {
+    prepare: async (context) => {
+      context.on("page", async (opened) => {
+        const cdp = await context.newCDPSession(opened);
+        await cdp.send("Emulation.setEmulatedMedia", { features: [{ name: "forced-colors", value: "active" }] });
+      });
+    },
+  });
+  await page.click(".xterm-screen");
+  assert.equal(await page.evaluate(() => matchMedia("(forced-colors: active)").matches), true);
+  const screenshotOfRow = async (row) => {
+    const box = await page.evaluate((row) => {
+      const { x, y, width, height } = document.querySelector(".xterm-rows").children[row].getBoundingClientRect();
+      return { x, y, width, height };
+    }, row);
+    return page.screenshot({ clip: box, animations: "disabled" });
+  };
+  // At the menu the first row is empty: on the screen it looks as a blank row does.
+  assert.ok((await screenshotOfRow(0)).equals(await screenshotOfRow(20)), "something is painted over the first row");
+  assert.ok(!(await screenshotOfRow(1)).equals(await screenshotOfRow(20)), "the banner's row is drawn");
+  const colours = await page.evaluate(() => ({
+    cursor: getComputedStyle(document.querySelector(".xterm-cursor")).backgroundColor,
+    background: getComputedStyle(document.querySelector(".xterm-viewport")).backgroundColor,
+  }));
+  assert.notEqual(colours.cursor, colours.background, "the cursor in the background's colour");
+  assert.doesNotMatch(colours.cursor, /rgba\(.*, 0\)/, "a transparent cursor");
+  await closeChecked(page);
+});
+
 test("a page whose script does not run says the game could not start", async () => {
   const context = await browser.newContext({ serviceWorkers: "block" });
   const page = await context.newPage();
