@@ -236,6 +236,10 @@ test("in high contrast the rows are legible, nothing is painted over them, and t
   });
   await page.click(".xterm-screen");
   assert.equal(await page.evaluate(() => matchMedia("(forced-colors: active)").matches), true);
+  await page.waitForFunction(
+    (prompt) => document.querySelector(".xterm-accessibility-tree").textContent.includes(prompt),
+    menuPrompt,
+  );
   const screenshotOfRow = async (row) => {
     const box = await page.evaluate((row) => {
       const { x, y, width, height } = document.querySelector(".xterm-rows").children[row].getBoundingClientRect();
