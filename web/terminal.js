@@ -59,14 +59,15 @@ export function openTerminal(element) {
     windowOptions: { pushTitle: true, popTitle: true },
   });
   terminal.onTitleChange((title) => (document.title = title || pageTitle));
-  terminal.attachCustomKeyEventHandler(browserKeys(terminal));
   element.replaceChildren();
   terminal.open(element);
+  terminal.attachCustomKeyEventHandler(browserKeys(terminal)); // with its text area there
   terminal.textarea.setAttribute("aria-label", "The game's terminal: type here");
   // xterm.js hands a paste to the pty itself; the browser must not also put
   // it into the hidden text area, which for a big paste takes seconds.
   terminal.textarea.addEventListener("paste", (event) => event.preventDefault());
   handOnTextWithoutKeys(terminal);
+  commitsAtOnce(terminal);
   fitToPage(terminal, element);
   addEventListener("resize", () => fitToPage(terminal, element));
   terminal.focus();
@@ -97,6 +98,22 @@ function browserKeys(terminal) {
   };
 }
 
+// An input method's commit: xterm.js reads it back from its text area a
+// moment later (a timer), and a key pressed in that moment, Enter most
+// often, would go first and the text be lost. It is handed on at once
+// instead, before xterm.js sees the event, and taken out of the text area,
+// where xterm.js then finds nothing more to hand on.
+function commitsAtOnce(terminal) {
+  terminal.element.addEventListener(
+    "compositionend",
+    (event) => {
+      if (event.data) terminal.input(event.data);
+      terminal.textarea.value = "";
+    },
+    true,
+  );
+}
+
 // Text that comes as an input event with no key event (voice typing, a
 // phone keyboard's suggestion strip, a screen reader's own typing): xterm.js
 // hands it on only without its screen-reader mode, which is on here. It is
@@ -124,8 +141,11 @@ function fitToPage(terminal, element) {
   const width =
     document.documentElement.clientWidth -
     sum(page.paddingLeft, page.paddingRight, box.paddingLeft, box.paddingRight, scrollbar);
+  // The layout viewport's height, as its width: innerHeight is the visual
+  // viewport's, which a phone zooms out while the terminal, still at the
+  // largest font, is wider than the page.
   const height =
-    innerHeight -
+    document.documentElement.clientHeight -
     (element.getBoundingClientRect().top + scrollY) -
     sum(box.paddingTop, box.paddingBottom, page.paddingBottom);
   terminal.options.fontSize = largestFont;

@@ -313,6 +313,10 @@ describe("every screen size", () => {
     ["Pixel 7 on its side", devices["Pixel 7 landscape"]],
     ["iPhone 13", devices["iPhone 13"]],
     ["iPhone 13 on its side", devices["iPhone 13 landscape"]],
+    ["Galaxy S9+", devices["Galaxy S9+"]],
+    ["Galaxy S9+ on its side", devices["Galaxy S9+ landscape"]],
+    ["iPad Mini", devices["iPad Mini"]],
+    ["iPad Mini on its side", devices["iPad Mini landscape"]],
     ["a window 320 px wide", { viewport: { width: 320, height: 640 } }],
     ["a desktop", desktop],
   ];
@@ -350,6 +354,21 @@ describe("every screen size", () => {
       await closeChecked(page);
     });
   }
+
+  test("a window shrunk from 1280 to 320 px scrolls nowhere sideways, with no key pressed", async () => {
+    const page = await openPage({ viewport: { width: 1280, height: 800 } });
+    await page.click(".xterm-screen");
+    const from = await page.evaluate(() => window.terminal.options.fontSize);
+    await page.setViewportSize({ width: 320, height: 640 });
+    await page.waitForFunction((from) => window.terminal.options.fontSize !== from, from);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    const widths = await page.evaluate(() => ({
+      scroll: document.documentElement.scrollWidth,
+      client: document.documentElement.clientWidth,
+    }));
+    assert.ok(widths.scroll <= widths.client, `the page scrolls sideways: ${JSON.stringify(widths)}`);
+    await closeChecked(page);
+  });
 
   test("the font follows the window as it changes", async () => {
     const page = await openPage();
@@ -490,6 +509,26 @@ describe("every keyboard's text", () => {
     }
     await page.waitForFunction((length) => window.typed.length >= length, sent.length * 2).catch(() => {});
     assert.equal(await page.evaluate(() => window.typed), [...sent].map((character) => `${character}\r`).join(""));
+  });
+
+  // The same within one task, as a fast input method and a quick finger
+  // make it: the Enter comes before xterm.js has read the commit back.
+  test("a commit and Enter in the same moment: the text first, then the Enter", async () => {
+    await page.evaluate(() => (window.typed = ""));
+    for (const character of "abc") {
+      await page.evaluate((character) => {
+        const area = window.terminal.textarea;
+        area.dispatchEvent(new CompositionEvent("compositionstart", { data: "" }));
+        area.value += character;
+        area.dispatchEvent(new CompositionEvent("compositionupdate", { data: character }));
+        area.dispatchEvent(new CompositionEvent("compositionend", { data: character }));
+        const enter = new KeyboardEvent("keydown", { key: "Enter", code: "Enter", bubbles: true, cancelable: true });
+        Object.defineProperty(enter, "keyCode", { value: 13 }); // as a browser's own keydown has it
+        area.dispatchEvent(enter);
+      }, character);
+    }
+    await page.waitForFunction(() => window.typed.length >= 6).catch(() => {});
+    assert.equal(await page.evaluate(() => window.typed), "a\rb\rc\r");
   });
 });
 
