@@ -30,10 +30,11 @@ install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # time of the file, so that the same source gives the same bytes.
 function(install_gzipped source destination)
   get_filename_component(name ${source} NAME)
+  get_filename_component(source ${source} ABSOLUTE)
   set(gzipped ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
   add_custom_command(
     OUTPUT ${gzipped}
-    COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" gzip ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${gzipped}
+    COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" gzip ${source} ${gzipped}
     DEPENDS ${source}
     COMMENT "Compressing ${name}"
     VERBATIM)
@@ -42,7 +43,9 @@ function(install_gzipped source destination)
 endfunction()
 
 if(UNIX)
-  install_gzipped(docs/tumbarelokvinat.6 ${CMAKE_INSTALL_MANDIR}/man6) # section 6, the games
+  # The manual page names the version that project() sets.
+  configure_file(docs/tumbarelokvinat.6.in tumbarelokvinat.6 @ONLY)
+  install_gzipped(${CMAKE_CURRENT_BINARY_DIR}/tumbarelokvinat.6 ${CMAKE_INSTALL_MANDIR}/man6) # section 6, the games
   install_gzipped(packaging/changelog ${CMAKE_INSTALL_DOCDIR})           # in Debian's format
 endif()
 

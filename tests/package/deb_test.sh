@@ -56,6 +56,8 @@ done
 [ ! -e "$work/root/usr/bin" ] || fail "the package puts something in /usr/bin: $(ls "$work/root/usr/bin")"
 zcat "$work/root/usr/share/doc/tumbarelokvinat/changelog.gz" | head -1 | grep -qF "($version)" ||
     fail "the changelog's last entry is not for $version"
+zcat "$work/root/usr/share/man/man6/tumbarelokvinat.6.gz" | head -1 | grep -qF "\"Tumbarelokvinat $version\"" ||
+    fail "the manual page does not name version $version"
 grep -q '^License: Expat$' "$work/root/usr/share/doc/tumbarelokvinat/copyright" ||
     fail "the copyright file names no Expat (MIT) licence"
 
