@@ -565,6 +565,11 @@ describe("copy and paste", () => {
 });
 
 describe("pastes of any size", () => {
+  // What these tests catch is a page that stops answering for seconds; a
+  // task as long as a busy two-core machine can make one is no fault. How
+  // long the page's tasks really take is measured by make bench-web.
+  const frozen = 1000;
+
   let page;
 
   before(async () => {
@@ -636,7 +641,7 @@ describe("pastes of any size", () => {
     const longest = await page.evaluate(() => window.longestTask);
     console.log(`100,000 pasted lines: ${(took / 1000).toFixed(1)} s, the longest task ${Math.round(longest)} ms, ` +
       `the heap at most ${(heap / 2 ** 20).toFixed(1)} MiB`);
-    assert.ok(longest <= 250, `a task of ${Math.round(longest)} ms`);
+    assert.ok(longest <= frozen, `a task of ${Math.round(longest)} ms`);
     assert.deepEqual(page.errors, []);
   });
 
@@ -653,7 +658,7 @@ describe("pastes of any size", () => {
     await enter(page, "100");
     await waitFor(page, "the answer to 100", (lines) => lastLine(lines) === "** Nadolu :");
     const longest = await page.evaluate(() => window.longestTask);
-    assert.ok(longest <= 250, `a task of ${Math.round(longest)} ms`);
+    assert.ok(longest <= frozen, `a task of ${Math.round(longest)} ms`);
     assert.deepEqual(page.errors, []);
   });
 });
