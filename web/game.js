@@ -46,7 +46,7 @@ const encoder = new TextEncoder();
 // `input` ({ read(size) }: bytes, an empty array for the end of input) and
 // writing standard output and error to `output` ({ write(bytes), isTerminal }:
 // write() returns nothing, or an error number when the bytes could not go).
-function wasi({ memory, input, output, environment }) {
+export function wasiCalls({ memory, input, output, environment }) {
   const view = () => new DataView(memory().buffer);
   const bytes = () => new Uint8Array(memory().buffer);
   const programName = encoder.encode("tumbarelokvinat\0");
@@ -150,7 +150,7 @@ export async function runGame(module, { input, output, environment = [] }) {
   const listening = input.onSignal?.((signal) => interrupt(new Interrupted(signal)));
 
   let instance;
-  const calls = wasi({ memory: () => instance.exports.memory, input, output, environment });
+  const calls = wasiCalls({ memory: () => instance.exports.memory, input, output, environment });
 
   // A read of standard input that has to wait returns a promise: the game
   // gives way until there is something to read, or is interrupted. It also

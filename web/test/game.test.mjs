@@ -1,0 +1,107 @@
+// The game's WASI calls as the page answers them (game.js), with the game's
+// own .wasm (the test site's, with Asyncify's asserts) and stand-ins for the
+// pty: its environment, its exit status, its clock, and the page's turns
+// while it runs long without waiting.
+//
+//   node --test web/test/game.test.mjs      (make test-web builds the site first)
+
+import assert from "node:assert/strict";
+import { readFile } from "node:fs/promises";
+import { join } from "node:path";
+import { before, describe, test } from "node:test";
+import { runGame, wasiCalls } from "../game.js";
+import { menuPrompt, testSiteDir } from "./support.mjs";
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+// Everything the game will read, there from the start; then the end of input.
+class Typed {
+  #bytes;
+  #at = 0;
+  constructor(text) {
+    this.#bytes = encoder.encode(text);
+  }
+  get mustWait() {
+    return false;
+  }
+  whenReady() {
+    return Promise.resolve();
+  }
+  read(size) {
+    const bytes = this.#bytes.subarray(this.#at, this.#at + size);
+    this.#at += bytes.length;
+    return bytes;
+  }
+}
+
+// A terminal's output, or a pipe's; `failing` makes every write fail.
+class Shown {
+  text = "";
+  constructor({ isTerminal = true, failing = false } = {}) {
+    this.isTerminal = isTerminal;
+    this.failing = failing;
+  }
+  write(bytes) {
+    if (this.failing) return 64; // EPIPE
+    this.text += decoder.decode(bytes);
+  }
+}
+
+let module;
+before(async () => {
+  module = await WebAssembly.compile(await readFile(join(testSiteDir, "tumbarelokvinat.wasm")));
+});
+
+const play = (typed, output, environment) => runGame(module, { input: new Typed(typed), output, environment });
+
+describe("the game's environment", () => {
+  test("every entry reaches the game, each at its own place", async () => {
+    const output = new Shown();
+    assert.equal(await play("3\n", output, ["TERM=xterm-256color", "NO_COLOR=1", "SHELL=/usr/bin/fish"]), 0);
+    assert.ok(output.text.startsWith("\x1b[22;2t\x1b]2;Tumbarelokvinat v1\x1b\\\x1b[H"), "a terminal, with no colour");
+    // The page's pty echoed the Enter: the shell's line needs no line end.
+    assert.ok(output.text.endsWith(`${menuPrompt} \x1b]2;fish\x1b\\\x1b[23;2t`),
+      `the shell's name: ${JSON.stringify(output.text.slice(-40))}`);
+  });
+
+  test("none at all: a terminal that understands no escape sequence", async () => {
+    const output = new Shown();
+    assert.equal(await play("3\n", output, []), 0);
+    assert.doesNotMatch(output.text, /\x1b/);
+  });
+});
+
+describe("its exit", () => {
+  test("quitting from the menu: status 0", async () => {
+    assert.equal(await play("3\n", new Shown(), ["TERM=xterm"]), 0);
+  });
+
+  test("output that cannot be written: status 1, through proc_exit", async () => {
+    assert.equal(await play("3\n", new Shown({ failing: true }), []), 1);
+  });
+});
+
+test("the realtime clock is in nanoseconds, as time() reads it", () => {
+  const memory = new WebAssembly.Memory({ initial: 1 });
+  const calls = wasiCalls({ memory: () => memory, input: new Typed(""), output: new Shown(), environment: [] });
+  const before = BigInt(Date.now()) * 1_000_000n;
+  assert.equal(calls.clock_time_get(0, 0n, 8), 0);
+  const after = BigInt(Date.now()) * 1_000_000n;
+  const now = new DataView(memory.buffer).getBigUint64(8, true);
+  assert.ok(now >= before && now <= after, `${now} ns, between ${before} and ${after}`);
+});
+
+test("a game that runs long without waiting gives the page its turns", async () => {
+  let turns = 0;
+  const ticking = setInterval(() => turns++, 1);
+  try {
+    // Empty lines at the menu, 30 million (a paste of a million runs about
+    // 20 ms here, as long as the game may go without giving way): the game
+    // reads on and on, never waiting.
+    assert.equal(await play(`${"\n".repeat(30_000_000)}3\n`, new Shown({ isTerminal: false }), []), 0);
+  } finally {
+    clearInterval(ticking);
+  }
+  assert.ok(turns > 0, "the page had no turn while the game ran");
+});
