@@ -26,17 +26,22 @@ const slowRuns = 5;
 const KiB = 1024;
 const slowLine = { offline: false, latency: 150, downloadThroughput: 200_000, uploadThroughput: 100_000 };
 
-async function filesUnder(dir) {
-  const entries = await readdir(dir, { withFileTypes: true, recursive: true });
-  return entries.filter((e) => e.isFile()).map((e) => join(e.parentPath ?? e.path, e.name));
+// The site's files as web/CMakeLists.txt lists them, each with its role.
+async function siteFiles() {
+  const list = await readFile(fileURLToPath(new URL("../build-web/site-files.txt", import.meta.url)), "utf8");
+  return list.trim().split("\n").map((entry) => {
+    const [where, , role] = entry.split("|");
+    return { where, role };
+  });
 }
 
 async function weigh() {
   let raw = 0;
   let gzipped = 0;
   let wasm = null;
-  for (const file of await filesUnder(siteDir)) {
-    if (file.endsWith(".map") || /LICENSE/.test(file)) continue; // never loaded by the page
+  for (const { where, role } of await siteFiles()) {
+    if (role === "extra") continue; // never loaded by the page
+    const file = join(siteDir, where);
     const bytes = await readFile(file);
     const packed = gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;
@@ -66,9 +71,10 @@ async function menuBytes() {
 
 async function buildYardstick(dir) {
   await cp(join(siteDir, "vendor/xterm"), join(dir, "vendor/xterm"), { recursive: true });
-  // The page has terminal.js bundled into its main.js; this page loads it
-  // as it is.
-  await cp(fileURLToPath(new URL("../web/terminal.js", import.meta.url)), join(dir, "terminal.js"));
+  // The page has terminal.js (and the look it takes) bundled into its
+  // main.js; this page loads them as they are.
+  for (const module of ["terminal.js", "look.js"])
+    await cp(fileURLToPath(new URL(`../web/${module}`, import.meta.url)), join(dir, module));
   await writeFile(
     join(dir, "index.html"),
     `<!doctype html>

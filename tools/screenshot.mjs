@@ -7,6 +7,7 @@
 
 import { readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
+import { fontFamily, palette } from "../web/look.js";
 
 // xterm.js without a DOM, from the web page's packages (make web installs them).
 const require = createRequire(new URL("../web/package.json", import.meta.url));
@@ -18,9 +19,9 @@ const cell = { width: 8.4, height: 18 };
 const margin = 12;
 const fontSize = 14;
 
-// The page's palette (web/terminal.js) for the colours the game uses.
-const palette = { 7: "#c0c0c0", 9: "#ff5555", 10: "#55ff55" };
-const defaultColour = "#c0c0c0";
+// The page's palette for the colours the game uses, by their SGR index.
+const colours = { 7: palette.foreground, 9: palette.brightRed, 10: palette.brightGreen };
+const defaultColour = palette.foreground;
 
 const [sessionPath, svgPath] = process.argv.slice(2);
 if (!svgPath) {
@@ -34,7 +35,7 @@ const terminal = new Terminal({ cols: columns, rows, convertEol: true, allowProp
 await new Promise((done) => terminal.write(readFileSync(sessionPath), done));
 
 const colourOf = (c) =>
-  c.isFgPalette() ? (palette[c.getFgColor()] ?? defaultColour) : defaultColour;
+  c.isFgPalette() ? (colours[c.getFgColor()] ?? defaultColour) : defaultColour;
 
 const escapeXml = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
@@ -64,8 +65,8 @@ const lines = [
   // Every space is a column: kept by CSS white-space (SVG 2), and by
   // xml:space on each text element for readers that know only that.
   "<style>text { white-space: pre; }</style>",
-  '<rect width="100%" height="100%" fill="#000000"/>',
-  `<g font-family="DejaVu Sans Mono, Consolas, Menlo, monospace" font-size="${fontSize}">`,
+  `<rect width="100%" height="100%" fill="${palette.background}"/>`,
+  `<g font-family="${fontFamily.replaceAll('"', "")}" font-size="${fontSize}">`,
 ];
 const top = terminal.buffer.active.viewportY;
 for (let y = 0; y < rows; y++) {

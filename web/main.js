@@ -10,11 +10,10 @@
 // terminal.js are bundled into one main.js, and game.js into another file
 // (web/CMakeLists.txt).
 
+import { gameOver } from "./look.js";
 import { Pty } from "./pty.js";
 import { applyStylesheets, openTerminal, widthsOf } from "./terminal.js";
 
-// What the terminal says when the game has ended.
-const gameOver = "\n[Igrata svarshi. Natisni Enter za nova igra.]\n";
 
 // Resolves at the next line the player ends with Enter (or Ctrl-D).
 async function nextLine(pty) {
@@ -83,7 +82,7 @@ async function main() {
     // What was typed for the game that ended is not the next one's: the
     // game-over line stays until Enter is pressed anew.
     pty.dropInput();
-    pty.write(new TextEncoder().encode(gameOver));
+    pty.write(new TextEncoder().encode(`\n${gameOver}\n`));
     await nextLine(pty);
   }
 }

@@ -1,7 +1,7 @@
 # Writes a site's index.html and service worker (sw.js) from the list of its
 # files (web/CMakeLists.txt) once they are all in place:
 #
-#   cmake -DSITE=DIR -DSOURCES=web -DFILES=site-files.txt -P site.cmake
+#   cmake -DSITE=DIR -DSOURCES=web -DFILES=site-files.txt -DNODE=node -P site.cmake
 #
 # index.html gets the page's style inline (so that the page is readable the
 # moment the HTML arrives, before anything else has) and a preload line for
@@ -14,8 +14,8 @@ cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${FILES} entries)
 
 set(preloads "")
-set(kept "\"./\",\n  \"tumbarelokvinat.wasm\"")
-set(hashes "")
+set(kept "")
+set(hashed "") # what is kept: its hash names the build
 foreach(entry IN LISTS entries)
   string(REPLACE "|" ";" fields "${entry}|")
   list(GET fields 0 where)
@@ -23,24 +23,38 @@ foreach(entry IN LISTS entries)
   if(role STREQUAL "start" OR role STREQUAL "game")
     if(where MATCHES "\\.css$")
       string(APPEND preloads "\n  <link rel=\"preload\" href=\"${where}\" as=\"style\">")
-    elseif(NOT where STREQUAL "main.js")
+    elseif(NOT where STREQUAL "main.js") # index.html's own script
       string(APPEND preloads "\n  <link rel=\"modulepreload\" href=\"${where}\">")
     endif()
   endif()
-  if(NOT role STREQUAL "extra")
+  if(role STREQUAL "extra" OR role STREQUAL "worker")
+    continue()
+  elseif(role STREQUAL "page")
+    string(APPEND kept ",\n  \"./\"")
+  else()
     string(APPEND kept ",\n  \"${where}\"")
-    file(SHA256 ${SITE}/${where} hash)
-    string(APPEND hashes "${where} ${hash}\n")
   endif()
+  list(APPEND hashed ${where})
 endforeach()
+string(SUBSTRING "${kept}" 4 -1 kept) # the first separator
 
+# The page's colours and font, from look.js: the stylesheet's custom
+# properties, and the page's own colour for its theme.
+execute_process(
+  COMMAND ${NODE} --input-type=module -e
+          "const look = await import('file://${SOURCES}/look.js'); console.log(JSON.stringify({ properties: look.customProperties(), page: look.palette.page }))"
+  OUTPUT_VARIABLE look
+  COMMAND_ERROR_IS_FATAL ANY)
+string(JSON custom_properties GET "${look}" properties)
+string(JSON page_colour GET "${look}" page)
 file(READ ${SOURCES}/style.css style)
-string(STRIP "${style}" style)
+string(STRIP "${custom_properties}\n${style}" style)
 configure_file(${SOURCES}/index.html.in ${SITE}/index.html @ONLY)
 
-foreach(page IN ITEMS index.html tumbarelokvinat.wasm)
-  file(SHA256 ${SITE}/${page} hash)
-  string(APPEND hashes "${page} ${hash}\n")
+set(hashes "")
+foreach(where IN LISTS hashed)
+  file(SHA256 ${SITE}/${where} hash)
+  string(APPEND hashes "${where} ${hash}\n")
 endforeach()
 string(SHA256 build "${hashes}")
 string(SUBSTRING ${build} 0 16 build)

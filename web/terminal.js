@@ -5,6 +5,7 @@
 // (bench/web.mjs), which must open the very same terminal.
 
 import { Terminal } from "@xterm/xterm";
+import { fontFamily, palette } from "./look.js";
 
 const columns = 80;
 const rows = 25;
@@ -43,17 +44,17 @@ export function openTerminal(element) {
     cols: columns,
     rows,
     cursorBlink: true,
-    fontFamily: '"DejaVu Sans Mono", Consolas, Menlo, monospace',
+    fontFamily,
     fontSize: largestFont,
     // The rows in the accessibility tree, and new text read out.
     screenReaderMode: true,
     theme: {
-      background: "#000000",
-      foreground: "#c0c0c0",
-      black: "#000000", // 40, the game's background
-      white: "#c0c0c0", // 37, the game's light grey
-      brightRed: "#ff5555",
-      brightGreen: "#55ff55",
+      background: palette.background,
+      foreground: palette.foreground,
+      black: palette.background, // 40, the game's background
+      white: palette.foreground, // 37, the game's light grey
+      brightRed: palette.brightRed,
+      brightGreen: palette.brightGreen,
     },
     // The game keeps the page's title on the terminal's stack while it runs.
     windowOptions: { pushTitle: true, popTitle: true },

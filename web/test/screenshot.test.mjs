@@ -16,6 +16,7 @@ import { after, before, describe, test } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { promisify } from "node:util";
 import { launchChromium, launchFirefox } from "./support.mjs";
+import { palette } from "../look.js";
 
 const root = fileURLToPath(new URL("../../", import.meta.url));
 const run = promisify(execFile);
@@ -40,9 +41,9 @@ after(async () => {
 });
 
 test("the drawing has the menu, the hints and the bravo line in their colours", () => {
-  const green = 'fill="#55ff55">';
-  const red = 'fill="#ff5555">';
-  const grey = 'fill="#c0c0c0">';
+  const green = `fill="${palette.brightGreen}">`;
+  const red = `fill="${palette.brightRed}">`;
+  const grey = `fill="${palette.foreground}">`;
   assert.ok(svg.startsWith('<svg xmlns="http://www.w3.org/2000/svg"'));
   assert.ok(svg.includes(`${green}|                           Tumbarelokvinat (v1.0)`), svg);
   assert.ok(svg.includes(`${grey}                             Vashiq izbor: 1</text>`), svg);

@@ -116,7 +116,7 @@ export async function enter(page, keys = "") {
 
 export const menuPrompt = "Vashiq izbor:";
 export const helpPrompt = "Natisni 1 za da se varnesh";
-export const gameOver = "[Igrata svarshi. Natisni Enter za nova igra.]";
+export { gameOver } from "../look.js";
 
 // Palette indices as the terminal stores SGR colours.
 export const colour = { black: 0, lightGrey: 7, brightRed: 9, brightGreen: 10 };
