@@ -1,5 +1,6 @@
-# Writes a site's index.html and service worker (sw.js) from the list of its
-# files (web/CMakeLists.txt) once they are all in place:
+# Writes a site's index.html, its service worker (sw.js) and the files made
+# from templates (FILE.in) from the list of its files (web/CMakeLists.txt)
+# once the others are all in place:
 #
 #   cmake -DSITE=DIR -DSOURCES=web -DFILES=site-files.txt -DNODE=node -P site.cmake
 #
@@ -50,6 +51,14 @@ string(JSON page_colour GET "${look}" page)
 file(READ ${SOURCES}/style.css style)
 string(STRIP "${custom_properties}\n${style}" style)
 configure_file(${SOURCES}/index.html.in ${SITE}/index.html @ONLY)
+foreach(entry IN LISTS entries)
+  string(REPLACE "|" ";" fields "${entry}|")
+  list(GET fields 0 where)
+  list(GET fields 1 from)
+  if(from MATCHES "\\.in$")
+    configure_file(${SOURCES}/${from} ${SITE}/${where} @ONLY)
+  endif()
+endforeach()
 
 set(hashes "")
 foreach(where IN LISTS hashed)
