@@ -736,22 +736,39 @@ describe("offline and installable", () => {
       return kept;
     });
 
-  test("after an update, a reload runs the whole new build, online and offline, and keeps it alone", async () => {
-    const site = await mkdtemp(join(tmpdir(), "tumbarelokvinat-site-"));
-    await cp(testSiteDir, site, { recursive: true });
-    await dateFiles(site, 3);
-    const own = await serve(site);
+  // A site of the test's own, laid out in a fresh folder by `lay(dir)` (by
+  // default the test site itself), served to `visit({ dir, url, context, page })`
+  // in a context with service workers, and all taken down after.
+  async function withOwnSite(visit, lay = (dir) => cp(testSiteDir, dir, { recursive: true })) {
+    const dir = await mkdtemp(join(tmpdir(), "tumbarelokvinat-site-"));
+    await lay(dir);
+    const own = await serve(dir);
+    const context = await browser.newContext({ ...desktop, serviceWorkers: "allow" });
     try {
-      const context = await browser.newContext({ ...desktop, serviceWorkers: "allow" });
-      const page = await context.newPage();
-      await page.goto(own.url);
-      await serviceWorkerInCharge(page);
-      await waitFor(page, "the first build's menu", (lines) => lastLine(lines).includes(menuPrompt));
+      await visit({ dir, url: own.url, context, page: await context.newPage() });
+    } finally {
+      await context.close();
+      await own.stop();
+      await rm(dir, { recursive: true });
+    }
+  }
 
-      await rebuild(site, "rebuilt");
-      await dateFiles(site, 2);
+  const menuOf = (page, what) => waitFor(page, what, (lines) => lastLine(lines).includes(menuPrompt));
+
+  test("after an update, a reload runs the whole new build, online and offline, and keeps it alone", async () => {
+    const threeDaysOld = async (dir) => {
+      await cp(testSiteDir, dir, { recursive: true });
+      await dateFiles(dir, 3);
+    };
+    await withOwnSite(async ({ dir, url, context, page }) => {
+      await page.goto(url);
+      await serviceWorkerInCharge(page);
+      await menuOf(page, "the first build's menu");
+
+      await rebuild(dir, "rebuilt");
+      await dateFiles(dir, 2);
       await page.reload();
-      await waitFor(page, "the new build's menu", (lines) => lastLine(lines).includes(menuPrompt));
+      await menuOf(page, "the new build's menu");
       assert.deepEqual(await whatRuns(page), { heading: "Tumbarelokvinat, rebuilt", build: "rebuilt" });
       assert.deepEqual(
         await cachesOf(page, (kept) => Object.keys(kept).join() === "rebuilt"),
@@ -761,53 +778,38 @@ describe("offline and installable", () => {
 
       await context.setOffline(true);
       await page.reload();
-      await waitFor(page, "the menu, offline", (lines) => lastLine(lines).includes(menuPrompt));
+      await menuOf(page, "the menu, offline");
       assert.deepEqual(await whatRuns(page), { heading: "Tumbarelokvinat, rebuilt", build: "rebuilt" });
-      await context.close();
-    } finally {
-      await own.stop();
-      await rm(site, { recursive: true });
-    }
+    }, threeDaysOld);
   });
 
   test("two copies of the site on one origin keep their caches apart", async () => {
-    const root = await mkdtemp(join(tmpdir(), "tumbarelokvinat-sites-"));
-    await cp(testSiteDir, join(root, "games", "tumb-old"), { recursive: true });
-    await cp(testSiteDir, join(root, "games", "tumb"), { recursive: true });
-    await rebuild(join(root, "games", "tumb-old"), "old");
-    const own = await serve(root);
-    try {
-      const context = await browser.newContext({ ...desktop, serviceWorkers: "allow" });
-      const page = await context.newPage();
+    const twoCopies = async (dir) => {
+      await cp(testSiteDir, join(dir, "games", "tumb-old"), { recursive: true });
+      await cp(testSiteDir, join(dir, "games", "tumb"), { recursive: true });
+      await rebuild(join(dir, "games", "tumb-old"), "old");
+    };
+    await withOwnSite(async ({ url, context, page }) => {
       for (const copy of ["tumb-old", "tumb"]) {
-        await page.goto(`${own.url}games/${copy}/`);
+        await page.goto(`${url}games/${copy}/`);
         await serviceWorkerInCharge(page);
-        await waitFor(page, `the menu of ${copy}`, (lines) => lastLine(lines).includes(menuPrompt));
+        await menuOf(page, `the menu of ${copy}`);
       }
       const kept = await cachesOf(page, (kept) => Object.keys(kept).length === 2);
       assert.equal(Object.keys(kept).length, 2, `a cache for each copy: ${JSON.stringify(kept)}`);
 
       await context.setOffline(true);
-      await page.goto(`${own.url}games/tumb-old/`);
-      await waitFor(page, "the first copy's menu, offline", (lines) => lastLine(lines).includes(menuPrompt));
+      await page.goto(`${url}games/tumb-old/`);
+      await menuOf(page, "the first copy's menu, offline");
       assert.deepEqual(await whatRuns(page), { heading: "Tumbarelokvinat, old", build: "old" });
-      await context.close();
-    } finally {
-      await own.stop();
-      await rm(root, { recursive: true });
-    }
+    }, twoCopies);
   });
 
   test("with the network, the page is always the newest build, never the one kept", async () => {
-    const copy = await mkdtemp(join(tmpdir(), "tumbarelokvinat-site-"));
-    await cp(testSiteDir, copy, { recursive: true });
-    const own = await serve(copy);
-    try {
-      const context = await browser.newContext({ ...desktop, serviceWorkers: "allow" });
-      const page = await context.newPage();
-      await page.goto(own.url);
+    await withOwnSite(async ({ dir, url, page }) => {
+      await page.goto(url);
       await serviceWorkerInCharge(page);
-      const index = join(copy, "index.html");
+      const index = join(dir, "index.html");
       await writeFile(index, (await readFile(index, "utf8")).replace("<h1 lang=\"en\">Tumbarelokvinat", "<h1 lang=\"en\">Tumbarelokvinat, rebuilt"));
       // The server's Last-Modified has whole seconds: a rebuild within the
       // same second as the first copy would be "not modified" to any client.
@@ -816,10 +818,6 @@ describe("offline and installable", () => {
       await utimes(index, aMinuteLater, aMinuteLater);
       await page.reload();
       assert.equal(await page.locator("h1").textContent(), "Tumbarelokvinat, rebuilt");
-      await context.close();
-    } finally {
-      await own.stop();
-      await rm(copy, { recursive: true });
-    }
+    });
   });
 });
