@@ -150,6 +150,50 @@ async function visit(browser, url, line) {
   }
 }
 
+// A paste, taken in and played through at the menu (the game ends at its
+// last line): the longest task the page ran meanwhile, its largest heap (as
+// sampled), and how long it took.
+async function pasteRun(browser, url, text) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 640 } });
+  try {
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: url });
+    await context.addInitScript(() => {
+      window.longestTask = 0;
+      new PerformanceObserver((list) => {
+        for (const task of list.getEntries()) window.longestTask = Math.max(window.longestTask, task.duration);
+      }).observe({ type: "longtask", buffered: true });
+    });
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => {
+      const buffer = window.terminal?.buffer.active;
+      for (let y = 0; buffer && y < buffer.length; y++)
+        if (buffer.getLine(y).translateToString().includes("Vashiq izbor:")) return true;
+      return false;
+    });
+    await page.click(".xterm-screen");
+    await page.evaluate((text) => navigator.clipboard.writeText(text), text);
+    await page.evaluate(() => (window.longestTask = 0));
+    const started = Date.now();
+    await page.keyboard.press("Control+v");
+    let heap = 0;
+    for (;;) {
+      const now = await page.evaluate(() => ({
+        heap: performance.memory.usedJSHeapSize,
+        over: window.terminal.buffer.active.getLine(window.terminal.buffer.active.baseY + window.terminal.buffer.active.cursorY - 1)
+          ?.translateToString(true).startsWith("[Igrata svarshi"),
+      }));
+      heap = Math.max(heap, now.heap);
+      if (now.over) break;
+      if (Date.now() - started > 600_000) throw new Error("a paste not played through in 10 minutes");
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    }
+    return { took: Date.now() - started, longest: await page.evaluate(() => window.longestTask), heap };
+  } finally {
+    await context.close();
+  }
+}
+
 function withTimeout(promise, ms, message) {
   let timer;
   const late = new Promise((_, reject) => (timer = setTimeout(() => reject(new Error(message)), ms)));
@@ -168,12 +212,15 @@ const browser = await launchChromium();
 const page = [];
 const alone = [];
 const slow = [];
+const pastes = {};
 try {
   for (let i = 0; i < runs; i++) {
     page.push(await visit(browser, site.url));
     alone.push(await visit(browser, yardstick.url));
   }
   for (let i = 0; i < slowRuns; i++) slow.push(await visit(browser, site.url, slowLine));
+  pastes.lines = await pasteRun(browser, site.url, `${"\n".repeat(1_000_000)}3\n`);
+  pastes.line = await pasteRun(browser, site.url, `${"x".repeat(5_000_000)}\n`);
 } finally {
   await browser.close();
   await site.stop();
@@ -199,3 +246,7 @@ console.log(`| slow line: first text on screen (median of ${slowRuns}) | ${ms(me
 console.log(`| slow line: the terminal open | ${ms(median(slow.map((v) => v.terminal)))} | |`);
 console.log(`| slow line: the .wasm arrived | ${ms(median(slow.map((v) => v.wasm)))} | after the terminal |`);
 console.log(`| slow line: the menu | ${ms(median(slow.map((v) => v.menu)))} | |`);
+for (const [what, run] of [["1,000,000 empty lines, then 3", pastes.lines], ["one line of 5,000,000 letters", pastes.line]]) {
+  console.log(`| paste of ${what}: the longest task | ${ms(run.longest)} | 250 ms |`);
+  console.log(`| paste of ${what}: the heap at most, played through in | ${(run.heap / KiB / KiB).toFixed(1)} MiB, ${(run.took / 1000).toFixed(1)} s | |`);
+}

@@ -64,9 +64,7 @@ export function openTerminal(element) {
   terminal.open(element);
   terminal.attachCustomKeyEventHandler(browserKeys(terminal)); // with its text area there
   terminal.textarea.setAttribute("aria-label", "The game's terminal: type here");
-  // xterm.js hands a paste to the pty itself; the browser must not also put
-  // it into the hidden text area, which for a big paste takes seconds.
-  terminal.textarea.addEventListener("paste", (event) => event.preventDefault());
+  takePastes(terminal);
   handOnTextWithoutKeys(terminal);
   commitsAtOnce(terminal);
   fitToPage(terminal, element);
@@ -97,6 +95,27 @@ function browserKeys(terminal) {
     }
     return true;
   };
+}
+
+// A paste is handed on here, as it is, before xterm.js sees it: xterm.js
+// first rewrites every line end of it (a tenth of a second for a paste of a
+// million lines, all in one task), which the pty does not need; it takes LF
+// and CR alike. Nor does the browser put it into the hidden text area, which
+// for a big paste takes seconds. Bracketed paste, where a program asks for
+// it, is kept.
+function takePastes(terminal) {
+  terminal.element.addEventListener(
+    "paste",
+    (event) => {
+      event.preventDefault();
+      event.stopPropagation();
+      const text = event.clipboardData?.getData("text/plain") ?? "";
+      if (text === "") return;
+      const bracketed = terminal.modes.bracketedPasteMode;
+      terminal.input(bracketed ? `\x1b[200~${text}\x1b[201~` : text);
+    },
+    true,
+  );
 }
 
 // An input method's commit: xterm.js reads it back from its text area a

@@ -661,6 +661,25 @@ describe("pastes of any size", () => {
     assert.ok(longest <= frozen, `a task of ${Math.round(longest)} ms`);
     assert.deepEqual(page.errors, []);
   });
+
+  test("a line of 5,000,000 letters is taken in without a freeze, cut, and answered", async () => {
+    await page.evaluate(() => (window.longestTask = 0));
+    await paste(`${"x".repeat(5_000_000)}\n`);
+    const shown = await waitFor(page, "the hint asked again", (lines) => lastLine(lines) === "** Nadolu :", 30_000);
+    assert.equal(count(shown, "Nevaliden izbor"), 2, "the long line answered, as the earlier one was");
+    const longest = await page.evaluate(() => window.longestTask);
+    assert.ok(longest <= frozen, `a task of ${Math.round(longest)} ms`);
+  });
+
+  test("1,000,000 empty lines are taken in without a freeze, and all read", async () => {
+    await page.evaluate(() => (window.longestTask = 0));
+    // At the hint for 100 (lower): after the empty lines, 0 gets the other hint.
+    await paste(`${"\n".repeat(1_000_000)}0\n`);
+    await waitFor(page, "the answer to 0 after them", (lines) => lastLine(lines) === "** Nagore :", 120_000);
+    const longest = await page.evaluate(() => window.longestTask);
+    assert.ok(longest <= frozen, `a task of ${Math.round(longest)} ms`);
+    assert.deepEqual(page.errors, []);
+  });
 });
 
 describe("offline and installable", () => {
