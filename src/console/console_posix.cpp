@@ -125,7 +125,8 @@ std::string_view neutral_title() {
     const char* shell = std::getenv("SHELL");
     if (!shell) return {};
     std::string_view name = shell;
-    name.remove_prefix(name.rfind('/') == std::string_view::npos ? 0 : name.rfind('/') + 1);
+    if (const auto slash = name.rfind('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
     if (name.size() > 64) return {};
     for (const char ch : name)
         if (ch < 0x20 || ch > 0x7e) return {};
