@@ -62,6 +62,18 @@ class Shell {
         return std::nullopt;
     }
 
+    // The shell up, and the game started from it as the foreground job.
+    testing::AssertionResult runs_the_game() {
+        if (auto up = started(); !up) return up;
+        game_ = start_game();
+        if (game_) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the game never came to the foreground:\n"
+                                           << visible(terminal_.output());
+    }
+
+    // The game's process id, once runs_the_game() has started it.
+    std::optional<pid_t> game() const { return game_; }
+
     // Types `keys` at the shell's prompt and waits for the next prompt.
     testing::AssertionResult command(const std::string& keys, const std::string& answer) {
         terminal_.type(keys);
@@ -75,6 +87,7 @@ class Shell {
 
   private:
     Game terminal_;
+    std::optional<pid_t> game_;
 };
 
 // Whether `pid` sleeps in the system call `number`.
@@ -108,10 +121,8 @@ std::string since(const Game& terminal, std::size_t from) {
 // game must be ready for the second stop as for the first).
 TEST_F(JobControl, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
     Shell shell;
-    ASSERT_TRUE(shell.started());
+    ASSERT_TRUE(shell.runs_the_game());
     Game& terminal = shell.terminal();
-    ASSERT_TRUE(shell.start_game()) << "the game never came to the foreground:\n"
-                                    << visible(terminal.output());
     ASSERT_TRUE(terminal.shows(texts::terminal.title + first_menu(texts::terminal)));
 
     for (int stop = 1; stop <= 2; ++stop) {
@@ -157,10 +168,9 @@ TEST_P(Stopped, HandsTheTerminalBackUntilContinued) {
     const Stop& stop = GetParam();
     const Style& s = *stop.style;
     Shell shell(stop.environment);
-    ASSERT_TRUE(shell.started());
+    ASSERT_TRUE(shell.runs_the_game());
     Game& terminal = shell.terminal();
-    const auto game = shell.start_game();
-    ASSERT_TRUE(game) << visible(terminal.output());
+    const auto game = shell.game();
     terminal.type("1\n2\n");
     ASSERT_TRUE(terminal.shows(first_guess_prompt));
 
@@ -195,10 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
 // shows the line again.
 TEST_F(JobControl, GameTerminatedWhileStoppedHandsTheTerminalBackOnce) {
     Shell shell;
-    ASSERT_TRUE(shell.started());
+    ASSERT_TRUE(shell.runs_the_game());
     Game& terminal = shell.terminal();
-    const auto game = shell.start_game();
-    ASSERT_TRUE(game) << visible(terminal.output());
+    const auto game = shell.game();
     ASSERT_TRUE(terminal.shows(menu(texts::terminal)));
     ASSERT_TRUE(waits_in(*game, wait_for_input));
     kill(*game, SIGTSTP);
@@ -267,9 +276,8 @@ class Continued : public InATerminalWith<Prompt> {};
 TEST_P(Continued, ShowsTheLineItWaitsAtAgain) {
     const Prompt& prompt = GetParam();
     Shell shell;
-    ASSERT_TRUE(shell.started());
+    ASSERT_TRUE(shell.runs_the_game());
     Game& terminal = shell.terminal();
-    ASSERT_TRUE(shell.start_game()) << visible(terminal.output());
     terminal.type(prompt.input);
     ASSERT_TRUE(terminal.shows(prompt.prompt));
     terminal.type("\x1a"); // Ctrl-Z
@@ -320,10 +328,9 @@ class ShellsNextWords : public InATerminalWith<ShellAfter> {};
 TEST_P(ShellsNextWords, StartALineOfTheirOwn) {
     const ShellAfter& after = GetParam();
     Shell shell;
-    ASSERT_TRUE(shell.started());
+    ASSERT_TRUE(shell.runs_the_game());
     Game& terminal = shell.terminal();
-    const auto game = shell.start_game();
-    ASSERT_TRUE(game) << visible(terminal.output());
+    const auto game = shell.game();
     ASSERT_TRUE(terminal.shows(menu(texts::terminal)));
     terminal.type(after.keys);
     if (after.signal) {
