@@ -1,6 +1,7 @@
-// The page in Chromium, as visitors meet it: a whole session played on the
-// keyboard of a desktop, then phones, screen readers, the browser's own
-// keys, pastes of any size, and a visit without a network. The site is
+// The page as visitors meet it: a whole session played on the keyboard of a
+// desktop, in Chromium and in Firefox ESR, then, in Chromium, phones, screen
+// readers, the browser's own keys, pastes of any size, and a visit without a
+// network. The site is
 // served by a plain static server; what the terminal shows is read from its
 // buffer (window.terminal), colours included, and a failure prints the
 // screen as the player saw it.
@@ -25,6 +26,7 @@ import {
   helpPrompt,
   lastLine,
   launchChromium,
+  launchFirefox,
   linesOf,
   menuPrompt,
   playRoundByHalving,
@@ -37,15 +39,17 @@ import {
 
 const desktop = { viewport: { width: 1000, height: 640 } };
 
-let server, browser;
+let server, browser, firefox;
 
 before(async () => {
   server = await serve();
   browser = await launchChromium();
+  firefox = await launchFirefox();
 });
 
 after(async () => {
   await browser?.close();
+  await firefox?.close();
   await server?.stop();
 });
 
@@ -84,11 +88,51 @@ async function closeChecked(page) {
   await page.context().close();
 }
 
-describe("a whole session on a desktop", () => {
+// The whole session in each engine: Chromium through playwright-core, and
+// Firefox ESR through puppeteer-core over WebDriver BiDi. Each opens a page
+// at the desktop's size and presses a key with a modifier its own way.
+const engines = [
+  {
+    name: "Chromium",
+    open: (options = desktop, { serviceWorkers = "block" } = {}) => openPage(options, { serviceWorkers }),
+    offline: (page) => page.context().setOffline(true),
+    close: closeChecked,
+    chord: (page, keys) => page.keyboard.press(keys),
+    screenshots: true, // make screenshot: docs/web.png
+  },
+  {
+    name: "Firefox ESR",
+    // Its pages keep service workers; a test that wants none uses Chromium.
+    async open({ viewport } = desktop) {
+      const page = await firefox.newPage();
+      await page.setViewport(viewport);
+      page.errors = [];
+      page.on("pageerror", (error) => page.errors.push(error.message));
+      await page.goto(server.url);
+      await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
+      return page;
+    },
+    async close(page) {
+      assert.deepEqual(page.errors, []);
+      await page.setOfflineMode(false);
+      await page.close();
+    },
+    offline: (page) => page.setOfflineMode(true),
+    async chord(page, keys) {
+      const [modifier, key] = keys.split("+");
+      await page.keyboard.down(modifier);
+      await page.keyboard.press(key);
+      await page.keyboard.up(modifier);
+    },
+    screenshots: false,
+  },
+];
+
+for (const engine of engines) describe(`a whole session on a desktop, in ${engine.name}`, () => {
   let page;
 
-  before(async () => (page = await openPage()));
-  after(() => closeChecked(page));
+  before(async () => (page = await engine.open()));
+  after(() => engine.close(page));
 
   test("the page opens on the game's menu, titled and in its colours", async () => {
     const shown = await linesOf(page);
@@ -109,7 +153,7 @@ describe("a whole session on a desktop", () => {
   });
 
   test("help, then back to a menu that clears the terminal", async () => {
-    await page.locator(".xterm").click();
+    await page.click(".xterm");
     await enter(page, "2");
     await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
     await enter(page, "x");
@@ -141,7 +185,8 @@ describe("a whole session on a desktop", () => {
       assert.deepEqual(await coloursOf(page, hint), { fg: colour.brightRed, bg: colour.black });
     }
     assert.deepEqual(await coloursOf(page, "Bravo!"), { fg: colour.brightGreen, bg: colour.black });
-    if (process.env.TUMBARELOKVINAT_WEB_PNG) await page.screenshot({ path: process.env.TUMBARELOKVINAT_WEB_PNG });
+    if (engine.screenshots && process.env.TUMBARELOKVINAT_WEB_PNG)
+      await page.screenshot({ path: process.env.TUMBARELOKVINAT_WEB_PNG });
   });
 
   test("n goes back to the menu, 3 quits, and the terminal says so", async () => {
@@ -161,7 +206,7 @@ describe("a whole session on a desktop", () => {
   });
 
   test("Ctrl-D at an empty line is the end of input", async () => {
-    await page.keyboard.press("Control+d");
+    await engine.chord(page, "Control+d");
     await waitFor(page, "the end of the game", (lines) => lastLine(lines) === gameOver);
   });
 
@@ -171,7 +216,7 @@ describe("a whole session on a desktop", () => {
     await enter(page, "2");
     await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
     assert.equal(await page.title(), "Tumbarelokvinat v1");
-    await page.keyboard.press("Control+c");
+    await engine.chord(page, "Control+c");
     const shown = await waitFor(page, "the end of the game", (lines) => lastLine(lines) === gameOver);
     assert.ok(shown.some((line) => line.endsWith("^C")), `Ctrl-C is echoed:\n${await screenOf(page)}`);
     // The game's own ending: the title popped, and the colours reset, so
@@ -319,11 +364,13 @@ describe("every screen size", () => {
     ["iPad Mini on its side", devices["iPad Mini landscape"]],
     ["a window 320 px wide", { viewport: { width: 320, height: 640 } }],
     ["a desktop", desktop],
+    ["a window 320 px wide, in Firefox ESR", { viewport: { width: 320, height: 640 } }, engines[1]],
+    ["a desktop, in Firefox ESR", desktop, engines[1]],
   ];
 
-  for (const [name, options] of sizes) {
+  for (const [name, options, engine = engines[0]] of sizes) {
     test(`${name}: all 80 columns on screen, 25 rows too on its side, and a tap then typing plays`, async () => {
-      const page = await openPage(options);
+      const page = await engine.open(options);
       const fit = await page.evaluate(() => {
         const box = document.querySelector(".xterm-screen").getBoundingClientRect();
         return {
@@ -351,7 +398,7 @@ describe("every screen size", () => {
       assert.ok(await page.evaluate(() => document.activeElement === window.terminal.textarea), "the tap focuses the terminal");
       await enter(page, "2");
       await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
-      await closeChecked(page);
+      await engine.close(page);
     });
   }
 
@@ -702,17 +749,23 @@ describe("offline and installable", () => {
     }
   });
 
-  test("once opened, the page plays offline, after a reload too", async () => {
-    const page = await openPage(desktop, { serviceWorkers: "allow" });
-    await serviceWorkerInCharge(page);
-    await page.context().setOffline(true);
-    await page.reload();
-    await waitFor(page, "the menu, offline", (lines) => lastLine(lines).includes(menuPrompt));
-    await page.click(".xterm-screen");
-    await enter(page, "2");
-    await waitFor(page, "the help screen, offline", (lines) => lastLine(lines).includes(helpPrompt));
-    await closeChecked(page);
-  });
+  for (const engine of engines) {
+    test(`once opened, the page plays offline, after a reload too, in ${engine.name}`, async () => {
+      const page = await engine.open(desktop, { serviceWorkers: "allow" });
+      // Asked through evaluate, which both engines' drivers have alike.
+      for (const deadline = Date.now() + 10_000; ; await new Promise((resolve) => setTimeout(resolve, 100))) {
+        if (await page.evaluate(() => navigator.serviceWorker.controller !== null)) break;
+        assert.ok(Date.now() < deadline, "no service worker in charge within 10 s");
+      }
+      await engine.offline(page);
+      await page.reload();
+      await waitFor(page, "the menu, offline", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
+      await page.click(".xterm-screen");
+      await enter(page, "2");
+      await waitFor(page, "the help screen, offline", (lines) => lastLine(lines).includes(helpPrompt));
+      await engine.close(page);
+    });
+  }
 
   // Dates every file of a site `days` back, as a host serves a build of some
   // days ago: a Last-Modified that, with no Cache-Control, leaves the files
