@@ -48,8 +48,11 @@ test("the drawing has the menu, the hints and the bravo line in their colours", 
   assert.ok(svg.includes(`${green}|                           Tumbarelokvinat (v1.0)`), svg);
   assert.ok(svg.includes(`${grey}                             Vashiq izbor: 1</text>`), svg);
   assert.ok(svg.includes(`${red}(MAX : 5 cifreno)</text>`), svg);
-  assert.match(svg, new RegExp(`${red}\\*\\* Na(gore|dolu) : </text>`));
-  assert.match(svg, new RegExp(`${green} Bravo! Ti pozna chisloto \\d+ sas \\d+ opita!</text>`));
+  const bravo = svg.match(new RegExp(`${green} Bravo! Ti pozna chisloto \\d+ sas (\\d+) opita!</text>`));
+  assert.ok(bravo, svg);
+  // A hint for every guess but the last: none when the halving player's 50
+  // was the number (one round in 99).
+  if (bravo[1] !== "1") assert.match(svg, new RegExp(`${red}\\*\\* Na(gore|dolu) : </text>`));
   assert.ok(svg.endsWith("</svg>\n"));
 });
 
