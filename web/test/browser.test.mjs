@@ -304,17 +304,6 @@ test("in high contrast the rows are legible, nothing is painted over them, and t
   await closeChecked(page);
 });
 
-test("a page whose script does not run says the game could not start", async () => {
-  const context = await browser.newContext({ serviceWorkers: "block" });
-  const page = await context.newPage();
-  await page.route("**/main.js", (route) => route.fulfill({ status: 404 }));
-  await page.goto(server.url);
-  const notice = page.locator("#not-started");
-  await notice.waitFor({ state: "visible", timeout: 15_000 });
-  assert.match(await notice.textContent(), /^The game could not start/);
-  await context.close();
-});
-
 // A line longer than the game reads at once ends the game at its first
 // letter (x quits); the rest of it was typed for that game, not the next, and
 // the line saying the game has ended stays until Enter is pressed anew.
@@ -331,16 +320,24 @@ test("what a game left unread does not start the next one", async () => {
   await closeChecked(page);
 });
 
-test("a page that cannot load the game says so", async () => {
-  const context = await browser.newContext({ serviceWorkers: "block" });
-  const page = await context.newPage();
-  await page.route("**/tumbarelokvinat.wasm", (route) => route.fulfill({ status: 404 }));
-  await page.goto(server.url);
-  const problem = page.locator("#problem");
-  await problem.waitFor({ state: "visible" });
-  assert.match(await problem.textContent(), /^The game could not be loaded: .*tumbarelokvinat\.wasm: 404/);
-  await context.close();
-});
+// What the page says when a file it needs is missing: the game's code,
+// which its script reports, or the script itself, which the stylesheet
+// reports after eight seconds, when none of the page's code has run.
+for (const [what, missing, notice, said, timeout] of [
+  ["the game", "tumbarelokvinat.wasm", "#problem", /^The game could not be loaded: .*tumbarelokvinat\.wasm: 404/, 30_000],
+  ["its script", "main.js", "#not-started", /^The game could not start/, 15_000],
+]) {
+  test(`a page that cannot load ${what} says so`, async () => {
+    const context = await browser.newContext({ serviceWorkers: "block" });
+    const page = await context.newPage();
+    await page.route(`**/${missing}`, (route) => route.fulfill({ status: 404 }));
+    await page.goto(server.url);
+    await page.locator(notice).waitFor({ state: "visible", timeout });
+    assert.match(await page.locator(notice).textContent(), said);
+    await context.close();
+  });
+}
+
 
 test("the page says what it is before any script has run", async () => {
   const context = await browser.newContext({ javaScriptEnabled: false });
