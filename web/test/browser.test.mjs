@@ -1,10 +1,12 @@
-// The page as visitors meet it: a whole session played on the keyboard of a
-// desktop, in Chromium and in Firefox ESR, then, in Chromium, phones, screen
-// readers, the browser's own keys, pastes of any size, and a visit without a
-// network. The site is
-// served by a plain static server; what the terminal shows is read from its
-// buffer (window.terminal), colours included, and a failure prints the
-// screen as the player saw it.
+// The page as visitors meet it, in Chromium and in Firefox ESR alike: a
+// whole session played on the keyboard of a desktop, phones and windows of
+// every size, pastes of any size, and a visit without a network. Then, in
+// Chromium alone, what only its DevTools protocol reaches: the accessibility
+// tree as screen readers get it, keyboards that send text with no key
+// (Input.insertText, Input.imeSetComposition), the clipboard read back, and
+// high contrast. The site is served by a plain static server; what the
+// terminal shows is read from its buffer (window.terminal), colours
+// included, and a failure prints the screen as the player saw it.
 //
 //   node --test web/test/      (make test-web builds the site first)
 //
@@ -34,6 +36,7 @@ import {
   serve,
   startRoundOfTwoDigits,
   testSiteDir,
+  until,
   waitFor,
 } from "./support.mjs";
 
@@ -88,26 +91,83 @@ async function closeChecked(page) {
   await page.context().close();
 }
 
+// How long the page went without answering, from its start: every task over
+// 50 ms as Chromium reports it, or, where an engine reports none, the longest
+// gap between the beats of a timer, which no task can run inside.
+function watchLongTasks() {
+  window.longestTask = 0;
+  if (PerformanceObserver.supportedEntryTypes.includes("longtask")) {
+    new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) window.longestTask = Math.max(window.longestTask, task.duration);
+    }).observe({ type: "longtask", buffered: true });
+    return;
+  }
+  let last = performance.now();
+  const beat = () => {
+    const now = performance.now();
+    window.longestTask = Math.max(window.longestTask, now - last);
+    last = now;
+    setTimeout(beat, 10);
+  };
+  beat();
+}
+
 // The whole session in each engine: Chromium through playwright-core, and
 // Firefox ESR through puppeteer-core over WebDriver BiDi. Each opens a page
-// at the desktop's size and presses a key with a modifier its own way.
+// at the desktop's size, presses a key with a modifier, pastes and goes
+// offline its own way.
 const engines = [
   {
     name: "Chromium",
-    open: (options = desktop, { serviceWorkers = "block" } = {}) => openPage(options, { serviceWorkers }),
+    open: (options = desktop, { serviceWorkers = "block", watchingTasks = false } = {}) =>
+      openPage(options, {
+        serviceWorkers,
+        prepare: async (context) => {
+          await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
+          if (watchingTasks) await context.addInitScript(watchLongTasks);
+        },
+      }),
     offline: (page) => page.context().setOffline(true),
+    resize: (page, viewport) => page.setViewportSize(viewport),
     close: closeChecked,
     chord: (page, keys) => page.keyboard.press(keys),
+    // The page's heap, sampled while `during` runs; resolves to the largest.
+    async peakHeap(page, during) {
+      const cdp = await page.context().newCDPSession(page);
+      let peak = 0;
+      let sampling = true;
+      const sampler = (async () => {
+        while (sampling) {
+          peak = Math.max(peak, (await cdp.send("Runtime.getHeapUsage")).usedSize);
+          await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+      })();
+      try {
+        await during();
+      } finally {
+        sampling = false;
+        await sampler;
+        await cdp.detach();
+      }
+      return peak;
+    },
     screenshots: true, // make screenshot: docs/web.png
   },
   {
     name: "Firefox ESR",
     // Its pages keep service workers; a test that wants none uses Chromium.
-    async open({ viewport } = desktop) {
+    // A phone is its descriptor from playwright-core: its size, pixel ratio,
+    // touch and user agent, which BiDi sets as well.
+    async open(
+      { viewport, deviceScaleFactor = 1, isMobile = false, hasTouch = false, userAgent } = desktop,
+      { watchingTasks = false } = {},
+    ) {
       const page = await firefox.newPage();
-      await page.setViewport(viewport);
+      if (userAgent) await page.setUserAgent(userAgent);
+      await page.setViewport({ ...viewport, deviceScaleFactor, isMobile, hasTouch });
       page.errors = [];
       page.on("pageerror", (error) => page.errors.push(error.message));
+      if (watchingTasks) await page.evaluateOnNewDocument(watchLongTasks);
       await page.goto(server.url);
       await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
       return page;
@@ -118,11 +178,17 @@ const engines = [
       await page.close();
     },
     offline: (page) => page.setOfflineMode(true),
+    resize: (page, viewport) => page.setViewport(viewport),
     async chord(page, keys) {
       const [modifier, key] = keys.split("+");
       await page.keyboard.down(modifier);
       await page.keyboard.press(key);
       await page.keyboard.up(modifier);
+    },
+    // BiDi gives no reading of a page's heap, nor does Firefox to the page.
+    async peakHeap(page, during) {
+      await during();
+      return null;
     },
     screenshots: false,
   },
@@ -349,7 +415,7 @@ test("the page says what it is before any script has run", async () => {
   await context.close();
 });
 
-describe("every screen size", () => {
+for (const engine of engines) describe(`every screen size, in ${engine.name}`, () => {
   const sizes = [
     ["Pixel 7", devices["Pixel 7"]],
     ["Pixel 7 on its side", devices["Pixel 7 landscape"]],
@@ -361,11 +427,9 @@ describe("every screen size", () => {
     ["iPad Mini on its side", devices["iPad Mini landscape"]],
     ["a window 320 px wide", { viewport: { width: 320, height: 640 } }],
     ["a desktop", desktop],
-    ["a window 320 px wide, in Firefox ESR", { viewport: { width: 320, height: 640 } }, engines[1]],
-    ["a desktop, in Firefox ESR", desktop, engines[1]],
   ];
 
-  for (const [name, options, engine = engines[0]] of sizes) {
+  for (const [name, options] of sizes) {
     test(`${name}: all 80 columns on screen, 25 rows too on its side, and a tap then typing plays`, async () => {
       const page = await engine.open(options);
       const fit = await page.evaluate(() => {
@@ -386,7 +450,7 @@ describe("every screen size", () => {
       if (fit.width > fit.height) {
         assert.ok(fit.box.top >= 0 && fit.box.bottom <= fit.height, `the rows stand out: ${described}`);
       }
-      console.log(`${name}: font ${fit.fontSize} px, terminal ${Math.round(fit.box.right - fit.box.left)}` +
+      console.log(`${name}, in ${engine.name}: font ${fit.fontSize} px, terminal ${Math.round(fit.box.right - fit.box.left)}` +
         `x${Math.round(fit.box.bottom - fit.box.top)} px in ${fit.width}x${fit.height}`);
 
       await page.evaluate(() => document.activeElement.blur());
@@ -399,34 +463,36 @@ describe("every screen size", () => {
     });
   }
 
+  const fontSize = (page) => page.evaluate(() => window.terminal.options.fontSize);
+
+  // Resizes the window and waits for the terminal's font to follow.
+  async function resize(page, viewport) {
+    const from = await fontSize(page);
+    await engine.resize(page, viewport);
+    await until(page, "a new font", (from) => window.terminal.options.fontSize !== from, from);
+    return fontSize(page);
+  }
+
   test("a window shrunk from 1280 to 320 px scrolls nowhere sideways, with no key pressed", async () => {
-    const page = await openPage({ viewport: { width: 1280, height: 800 } });
+    const page = await engine.open({ viewport: { width: 1280, height: 800 } });
     await page.click(".xterm-screen");
-    const from = await page.evaluate(() => window.terminal.options.fontSize);
-    await page.setViewportSize({ width: 320, height: 640 });
-    await page.waitForFunction((from) => window.terminal.options.fontSize !== from, from);
+    await resize(page, { width: 320, height: 640 });
     await new Promise((resolve) => setTimeout(resolve, 200));
     const widths = await page.evaluate(() => ({
       scroll: document.documentElement.scrollWidth,
       client: document.documentElement.clientWidth,
     }));
     assert.ok(widths.scroll <= widths.client, `the page scrolls sideways: ${JSON.stringify(widths)}`);
-    await closeChecked(page);
+    await engine.close(page);
   });
 
   test("the font follows the window as it changes", async () => {
-    const page = await openPage();
-    const fontSize = () => page.evaluate(() => window.terminal.options.fontSize);
-    const resizedTo = async (width, from) => {
-      await page.setViewportSize({ width, height: 640 });
-      await page.waitForFunction((from) => window.terminal.options.fontSize !== from, from);
-      return fontSize();
-    };
-    const wide = await fontSize();
-    const narrow = await resizedTo(400, wide);
+    const page = await engine.open();
+    const wide = await fontSize(page);
+    const narrow = await resize(page, { width: 400, height: 640 });
     assert.ok(narrow < wide, `${narrow} px at 400 px against ${wide} px at 1000 px`);
-    assert.equal(await resizedTo(1000, narrow), wide);
-    await page.context().close();
+    assert.equal(await resize(page, { width: 1000, height: 640 }), wide);
+    await engine.close(page);
   });
 });
 
@@ -608,7 +674,7 @@ describe("copy and paste", () => {
   }
 });
 
-describe("pastes of any size", () => {
+for (const engine of engines) describe(`pastes of any size, in ${engine.name}`, () => {
   // What these tests catch is a page that stops answering for seconds; a
   // task as long as a busy two-core machine can make one is no fault. How
   // long the page's tasks really take is measured by make bench-web.
@@ -616,65 +682,42 @@ describe("pastes of any size", () => {
 
   let page;
 
-  before(async () => {
-    page = await openPage(desktop, {
-      prepare: async (context) => {
-        await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
-        // Every task over 50 ms the page runs, from the start.
-        await context.addInitScript(() => {
-          window.longestTask = 0;
-          new PerformanceObserver((list) => {
-            for (const task of list.getEntries()) window.longestTask = Math.max(window.longestTask, task.duration);
-          }).observe({ type: "longtask", buffered: true });
-        });
-      },
-    });
-    await page.click(".xterm-screen");
-  });
+  before(async () => (page = await engine.open(desktop, { watchingTasks: true })));
+  after(() => engine.close(page));
 
-  after(async () => {
-    await page.context().close();
-  });
-
+  // As a player pastes: the text copied, the terminal clicked, Ctrl+V.
   async function paste(text) {
+    await page.click(".xterm-screen"); // and the click lets the page write to the clipboard
     await page.evaluate((text) => navigator.clipboard.writeText(text), text);
-    await page.keyboard.press("Control+v");
+    await engine.chord(page, "Control+v");
   }
 
-  // The page's heap, sampled while `during` runs; resolves to the largest.
-  async function peakHeap(during) {
-    const cdp = await page.context().newCDPSession(page);
-    let peak = 0;
-    let sampling = true;
-    const sampler = (async () => {
-      while (sampling) {
-        peak = Math.max(peak, (await cdp.send("Runtime.getHeapUsage")).usedSize);
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      }
-    })();
-    try {
-      await during();
-    } finally {
-      sampling = false;
-      await sampler;
-      await cdp.detach();
+  const longestTask = () => page.evaluate(() => window.longestTask);
+  const startWatching = () => page.evaluate(() => (window.longestTask = 0));
+
+  // Waits for the line above the cursor, read alone: reading the whole
+  // buffer as often would slow the page it watches.
+  async function waitForLastWritten(text, timeout) {
+    const deadline = Date.now() + timeout;
+    const lastWritten = () =>
+      page.evaluate(() => {
+        const buffer = window.terminal.buffer.active;
+        return buffer.getLine(buffer.baseY + buffer.cursorY - 1)?.translateToString(true);
+      });
+    while ((await lastWritten()) !== text) {
+      if (Date.now() > deadline) throw new Error(`waited for "${text}"; the player saw:\n${await screenOf(page)}`);
+      await new Promise((resolve) => setTimeout(resolve, 250));
     }
-    return peak;
   }
 
   test("100,000 lines of 2: every visit to the help screen and back drawn, the page answering throughout", async () => {
     const menus = await menusDrawn(page);
-    await page.evaluate(() => (window.longestTask = 0));
+    await startWatching();
     const started = Date.now();
-    const heap = await peakHeap(async () => {
+    const heap = await engine.peakHeap(page, async () => {
       await paste("2\n".repeat(100_000));
       await enter(page, "3"); // after the paste, at the menu it ends in
-      await page.waitForFunction(
-        (gameOver) => window.terminal.buffer.active.getLine(window.terminal.buffer.active.cursorY - 1 +
-          window.terminal.buffer.active.baseY)?.translateToString(true) === gameOver,
-        gameOver,
-        { timeout: 120_000, polling: 250 },
-      );
+      await waitForLastWritten(gameOver, 120_000);
     });
     const took = Date.now() - started;
     const shown = await linesOf(page);
@@ -682,11 +725,11 @@ describe("pastes of any size", () => {
     assert.equal(count(shown, "Tumbarelokvinat (v1.0)"), 1, `the last menu whole:\n${await screenOf(page)}`);
     assert.equal(count(shown, "Kak da igraem?"), 0);
     assert.equal(lastLine(shown), gameOver);
-    const longest = await page.evaluate(() => window.longestTask);
-    console.log(`100,000 pasted lines: ${(took / 1000).toFixed(1)} s, the longest task ${Math.round(longest)} ms, ` +
-      `the heap at most ${(heap / 2 ** 20).toFixed(1)} MiB`);
+    const longest = await longestTask();
+    const heapSaid = heap === null ? "" : `, the heap at most ${(heap / 2 ** 20).toFixed(1)} MiB`;
+    console.log(`100,000 pasted lines in ${engine.name}: ${(took / 1000).toFixed(1)} s, ` +
+      `the longest task ${Math.round(longest)} ms${heapSaid}`);
     assert.ok(longest <= frozen, `a task of ${Math.round(longest)} ms`);
-    assert.deepEqual(page.errors, []);
   });
 
   test("a line of 300,000 letters is cut at 4095, as a terminal's is, and answered", async () => {
@@ -694,35 +737,34 @@ describe("pastes of any size", () => {
     await waitFor(page, "a new game's menu", (lines) => lastLine(lines).includes(menuPrompt));
     await enter(page, "1");
     await startRoundOfTwoDigits(page);
-    await page.evaluate(() => (window.longestTask = 0));
+    await startWatching();
     await paste(`${"x".repeat(300_000)}\n`);
     const shown = await waitFor(page, "the guess asked again", (lines) => lastLine(lines) === "Predlagai :".padStart(12), 30_000);
     assert.equal(shown.join("").split("").filter((c) => c === "x").length, 4095, "letters echoed");
     assert.equal(count(shown, "Nevaliden izbor"), 1);
     await enter(page, "100");
     await waitFor(page, "the answer to 100", (lines) => lastLine(lines) === "** Nadolu :");
-    const longest = await page.evaluate(() => window.longestTask);
+    const longest = await longestTask();
     assert.ok(longest <= frozen, `a task of ${Math.round(longest)} ms`);
-    assert.deepEqual(page.errors, []);
   });
 
   test("a line of 5,000,000 letters is taken in without a freeze, cut, and answered", async () => {
-    await page.evaluate(() => (window.longestTask = 0));
+    await startWatching();
     await paste(`${"x".repeat(5_000_000)}\n`);
-    const shown = await waitFor(page, "the hint asked again", (lines) => lastLine(lines) === "** Nadolu :", 30_000);
+    const shown = await waitFor(page, "the hint asked again", (lines) => lastLine(lines) === "** Nadolu :" &&
+      count(lines, "Nevaliden izbor") === 2, 30_000);
     assert.equal(count(shown, "Nevaliden izbor"), 2, "the long line answered, as the earlier one was");
-    const longest = await page.evaluate(() => window.longestTask);
+    const longest = await longestTask();
     assert.ok(longest <= frozen, `a task of ${Math.round(longest)} ms`);
   });
 
   test("1,000,000 empty lines are taken in without a freeze, and all read", async () => {
-    await page.evaluate(() => (window.longestTask = 0));
+    await startWatching();
     // At the hint for 100 (lower): after the empty lines, 0 gets the other hint.
     await paste(`${"\n".repeat(1_000_000)}0\n`);
     await waitFor(page, "the answer to 0 after them", (lines) => lastLine(lines) === "** Nagore :", 120_000);
-    const longest = await page.evaluate(() => window.longestTask);
+    const longest = await longestTask();
     assert.ok(longest <= frozen, `a task of ${Math.round(longest)} ms`);
-    assert.deepEqual(page.errors, []);
   });
 });
 

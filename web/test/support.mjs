@@ -106,6 +106,16 @@ export async function waitFor(page, what, seen, timeout = 5000) {
   }
 }
 
+// Waits until `holds(arg)`, run in the page, is true; the same in both
+// browsers, whose own ways to wait differ.
+export async function until(page, what, holds, arg, timeout = 5000) {
+  const deadline = Date.now() + timeout;
+  while (!(await page.evaluate(holds, arg))) {
+    if (Date.now() > deadline) throw new Error(`waited for ${what}; the player saw:\n${await screenOf(page)}`);
+    await pause(20);
+  }
+}
+
 export const count = (lines, text) => lines.filter((line) => line.includes(text)).length;
 export const lastLine = (lines) => lines.filter((line) => line.trim() !== "").at(-1) ?? "";
 
