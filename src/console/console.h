@@ -32,9 +32,21 @@ void cvqt(std::ostream& out, std::string_view colour_name);
 // output position at its top left.
 void clear(std::ostream& out);
 
-// Sets the window title to "Tumbarelokvinat v1", keeping the old one for
-// close() to put back.
-void set_title(std::ostream& out);
+// Sets the window title (UTF-8), keeping the old one for close() to put back.
+void set_title(std::ostream& out, std::string_view title);
+
+// Whether the player's system asks for Bulgarian in Cyrillic, and standard
+// output can show it. POSIX: the language for messages, read from the
+// environment as translated programs read it, is Bulgarian, and the
+// character set is UTF-8. Windows: the user interface language is
+// Bulgarian, and standard output is a console, which is then written to in
+// UTF-16 (see write_text()). Decided by open().
+bool cyrillic();
+
+// Writes bytes of the game's text to standard output: returns how many were
+// taken, or -1 with errno set. On Windows, a console that shows Cyrillic
+// gets the text converted from UTF-8, whatever its code page.
+long write_text(const char* bytes, unsigned size);
 
 // Hands the terminal back as the game found it: its own title and colours,
 // and the cursor on a line of its own for whatever the shell writes next.

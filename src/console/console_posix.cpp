@@ -49,6 +49,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <ostream>
 #include <unistd.h>
 
@@ -73,17 +74,23 @@ namespace {
 constexpr std::string_view clear_sequence = "\x1b[H"                           // CUP
                                             "\x1b[2J"                          // ED 2
                                             "\x1b[3J";                         // ED 3
-constexpr std::string_view title_sequence = "\x1b[22;2t"                       // push title
-                                            "\x1b]2;Tumbarelokvinat v1\x1b\\"; // OSC 2
-constexpr std::string_view title_before_name = "\x1b]2;";                      // OSC 2 ...
-constexpr std::string_view title_after_name = "\x1b\\";                        // ... ST
-constexpr std::string_view title_restore = "\x1b[23;2t";                       // pop title
-constexpr std::string_view colour_reset = "\x1b[0m";                           // SGR 0
+constexpr std::string_view title_save = "\x1b[22;2t";        // push title
+constexpr std::string_view title_before_name = "\x1b]2;";     // OSC 2 ...
+constexpr std::string_view title_after_name = "\x1b\\";       // ... ST
+constexpr std::string_view title_restore = "\x1b[23;2t";      // pop title
+constexpr std::string_view colour_reset = "\x1b[0m";          // SGR 0
 
 constexpr int normal = 1; // colours[normal] is "Normal"
 static_assert(colours[normal].name == "Normal");
 
 Features in_use;
+
+// The game's title, pushed over the terminal's own and set: written by
+// set_title(), and again by a handler when the game is continued.
+char title_sequence_bytes[128];
+std::string_view title_sequence;
+
+bool chosen_cyrillic = false;
 
 // What the game writes last, followed by the line end that closes the
 // prompt's line where that is due. Fixed by use(), before any handler can
@@ -356,6 +363,52 @@ bool terminal_understands_escapes() {
     return term && *term && std::strcmp(term, "dumb") != 0;
 }
 
+// A variable of the environment, empty when unset.
+std::string_view variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The first of these variables that is set and not empty.
+std::string_view first_set(std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (const std::string_view value = variable(name); !value.empty()) return value;
+    return {};
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
+        return lower(x) == lower(y);
+    });
+}
+
+// A locale's name is language[_territory][.codeset][@modifier].
+std::string_view language_of(std::string_view locale) {
+    return locale.substr(0, locale.find_first_of("_.@"));
+}
+
+std::string_view codeset_of(std::string_view locale) {
+    const auto dot = locale.find('.');
+    if (dot == std::string_view::npos) return {};
+    const std::string_view codeset = locale.substr(dot + 1);
+    return codeset.substr(0, codeset.find('@'));
+}
+
+// The language for messages, as GNU gettext reads it: the first entry of
+// LANGUAGE, unless the locale for messages is C (or POSIX), which keeps a
+// program's own texts whatever LANGUAGE says; else that locale itself. The
+// character set is that of the locale for characters.
+bool environment_asks_for_cyrillic() {
+    const std::string_view messages = first_set({"LC_ALL", "LC_MESSAGES", "LANG"});
+    if (messages.empty() || messages == "C" || messages == "POSIX") return false;
+    std::string_view language = language_of(messages);
+    if (const std::string_view preferred = variable("LANGUAGE"); !preferred.empty())
+        language = language_of(preferred.substr(0, preferred.find(':')));
+    const std::string_view codeset = codeset_of(first_set({"LC_ALL", "LC_CTYPE", "LANG"}));
+    return language == "bg" && (equal_ignoring_case(codeset, "UTF-8") || equal_ignoring_case(codeset, "utf8"));
+}
+
 bool colour_wanted() {
     const char* no_colour = std::getenv("NO_COLOR");
     return !no_colour || !*no_colour;
@@ -364,6 +417,7 @@ bool colour_wanted() {
 } // namespace
 
 void open() {
+    chosen_cyrillic = environment_asks_for_cyrillic();
     const bool terminal = isatty(STDOUT_FILENO) == 1;
     const bool escapes = terminal && terminal_understands_escapes();
     use({.colour = escapes && colour_wanted(), .control = escapes, .terminal = terminal});
@@ -395,9 +449,23 @@ void clear(std::ostream& out) {
     out << clear_sequence;
 }
 
-void set_title(std::ostream& out) {
+void set_title(std::ostream& out, std::string_view title) {
+    std::size_t length = 0;
+    for (const std::string_view part : {title_save, title_before_name, title, title_after_name}) {
+        if (length + part.size() > sizeof title_sequence_bytes) return; // a title that long is a fault
+        length += part.copy(title_sequence_bytes + length, part.size());
+    }
+    title_sequence = {title_sequence_bytes, length};
     if (in_use.control) out << title_sequence;
     if (in_use.terminal) holding_terminal = 1;
+}
+
+bool cyrillic() {
+    return chosen_cyrillic;
+}
+
+long write_text(const char* bytes, unsigned size) {
+    return static_cast<long>(::write(STDOUT_FILENO, bytes, size));
 }
 
 void close(std::ostream& out) {

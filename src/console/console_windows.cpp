@@ -6,6 +6,11 @@
 // No command interpreter is started for clearing or the title: system("cls")
 // would run whatever program COMSPEC names.
 //
+// A player whose Windows speaks Bulgarian reads the game in Cyrillic where
+// standard output is a console: the text, UTF-8 in the game, goes to the
+// console as UTF-16 (WriteConsoleW), which no code page can garble. Written
+// anywhere else (a pipe, a file), the game keeps its Latin texts and bytes.
+//
 // The console is handed back as the game found it, however the game ends:
 // its colours and title, read at start, are put back by close() and, when
 // Ctrl-C, Ctrl-Break or closing the window ends the game, by the console's
@@ -15,7 +20,10 @@
 
 #include "colours.h"
 
+#include <cerrno>
+#include <io.h>
 #include <ostream>
+#include <string>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -37,6 +45,65 @@ struct Found {
 bool colour_switched = false;
 WORD games_attributes = 0;
 
+// Whether the game writes to the console in UTF-16; decided by open().
+bool writes_wide = false;
+
+// The bytes of a UTF-8 character that a write ended in the middle of: they
+// go out with the rest of it, at the next write.
+char unfinished[4];
+unsigned unfinished_size = 0;
+
+bool output_is_console() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+bool user_interface_is_bulgarian() {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_BULGARIAN;
+}
+
+// UTF-8 to UTF-16. Every character that UTF-8 writes whole is converted;
+// bytes that are no part of one come out as U+FFFD.
+std::wstring widened(std::string_view text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+// How many bytes at the end of `text` begin a UTF-8 character that does not
+// end there.
+std::size_t unfinished_at_end(std::string_view text) {
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue; // a continuation byte: look further back
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+long write_wide(const char* bytes, unsigned size) {
+    std::string text(unfinished, unfinished_size);
+    text.append(bytes, size);
+    unfinished_size = static_cast<unsigned>(unfinished_at_end(text));
+    text.copy(unfinished, unfinished_size, text.size() - unfinished_size);
+    text.resize(text.size() - unfinished_size);
+    const std::wstring wide = widened(text);
+    const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+    for (std::size_t done = 0; done < wide.size();) {
+        DWORD written = 0;
+        if (!WriteConsoleW(console, wide.data() + done, static_cast<DWORD>(wide.size() - done), &written, nullptr) ||
+            written == 0) {
+            errno = EIO;
+            return -1;
+        }
+        done += written;
+    }
+    return static_cast<long>(size);
+}
+
 void hand_console_back() {
     if (found.has_attributes)
         SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), found.attributes);
@@ -54,6 +121,7 @@ BOOL WINAPI hand_back_on_control_event(DWORD) {
 
 void open() {
     colour_switched = false;
+    writes_wide = user_interface_is_bulgarian() && output_is_console();
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
         found.attributes = info.wAttributes;
@@ -100,8 +168,17 @@ void clear(std::ostream& out) {
     SetConsoleCursorPosition(console, top_left);
 }
 
-void set_title(std::ostream&) {
-    SetConsoleTitleA("Tumbarelokvinat v1");
+void set_title(std::ostream&, std::string_view title) {
+    SetConsoleTitleW(widened(title).c_str());
+}
+
+bool cyrillic() {
+    return writes_wide;
+}
+
+long write_text(const char* bytes, unsigned size) {
+    if (writes_wide) return write_wide(bytes, size);
+    return _write(1, bytes, size);
 }
 
 void close(std::ostream& out) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "texts.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <string_view>
 
 // Tumbarelokvinat: the computer thinks of a number, the player guesses it.
 //
@@ -29,6 +32,7 @@ struct Session {
     std::istream& in;
     std::ostream& out;
     Draw draw = draw_hidden_number;
+    const Texts& texts = latin; // the edition the player reads
 };
 
 enum class Screen { Menu, Help, Round, PlayAgain, Quit };
@@ -47,10 +51,18 @@ int play(Session& session);
 // line ends). Only what a reader takes is consumed; the rest of the line is
 // left for the next one.
 
+// One character of input: all the bytes of a UTF-8 character, or one byte
+// that is no part of one.
+struct Character {
+    char bytes[4] = {};
+    std::size_t size = 0;
+    std::string_view text() const { return {bytes, size}; }
+};
+
 // The next character that is not blank, taken whole: all the bytes of a
-// UTF-8 character are consumed, and its first byte is returned. Nothing when
-// input is exhausted or the output can no longer be written.
-std::optional<char> read_answer(Session& session);
+// UTF-8 character are consumed. Nothing when input is exhausted or the
+// output can no longer be written.
+std::optional<Character> read_answer(Session& session);
 
 struct Number {
     enum class Status { Read, NotANumber, Exhausted };

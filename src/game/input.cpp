@@ -58,7 +58,7 @@ int peek_past_blanks(std::streambuf& input) {
 
 } // namespace
 
-std::optional<char> read_answer(Session& session) {
+std::optional<Character> read_answer(Session& session) {
     if (!show_prompt(session)) return std::nullopt;
     std::streambuf& input = *session.in.rdbuf();
     const int lead = peek_past_blanks(input);
@@ -68,12 +68,13 @@ std::optional<char> read_answer(Session& session) {
     // as the next prompt's answer. Only bytes that do continue it are taken,
     // and past a byte that announces none nothing is even looked at, so an
     // answer never waits for input that comes after it.
-    input.sbumpc();
+    Character answer;
+    answer.bytes[answer.size++] = Traits::to_char_type(input.sbumpc());
     for (int left = continuation_bytes_after(lead); left > 0; --left) {
         if (!is_continuation_byte(input.sgetc())) break;
-        input.sbumpc();
+        answer.bytes[answer.size++] = Traits::to_char_type(input.sbumpc());
     }
-    return Traits::to_char_type(lead);
+    return answer;
 }
 
 Number read_number(Session& session) {

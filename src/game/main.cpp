@@ -16,9 +16,10 @@ int main() {
     std::ostream out(&standard_output);
 
     console::open();
-    console::set_title(out);
+    const game::Texts& texts = console::cyrillic() ? game::cyrillic : game::latin;
+    console::set_title(out, texts.window_title);
 
-    game::Session session{in, out};
+    game::Session session{in, out, game::draw_hidden_number, texts};
     const int status = game::play(session);
 
     console::close(out);

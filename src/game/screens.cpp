@@ -20,12 +20,14 @@ char c;
 // The value `c` holds when a read yields nothing; it matches no choice.
 constexpr char no_answer = 30;
 
-// Reads a single-character answer into `c`. False when input is exhausted.
-bool take_answer(Session& session) {
+// Reads a single-character answer into `c` (its first byte, for a letter
+// that UTF-8 writes in several) and returns it whole. Nothing when input is
+// exhausted.
+std::optional<Character> take_answer(Session& session) {
     c = no_answer;
-    const std::optional<char> answer = read_answer(session);
-    if (answer) c = *answer;
-    return answer.has_value();
+    const std::optional<Character> answer = read_answer(session);
+    if (answer) c = answer->bytes[0];
+    return answer;
 }
 
 // What the player is asked before a guess: the plain question before the
@@ -33,38 +35,39 @@ bool take_answer(Session& session) {
 enum class GuessPrompt { First, Higher, Lower };
 
 // A hint is red, and the guess typed after it grey.
-void hint(std::ostream& out, const char* text) {
+void hint(std::ostream& out, std::string_view text) {
     cvqt(out, "Red");
     out << text;
     cvqt(out, "Normal");
 }
 
-void ask_for_guess(std::ostream& out, GuessPrompt prompt) {
+void ask_for_guess(Session& session, GuessPrompt prompt) {
+    const Texts& t = session.texts;
     switch (prompt) {
-    case GuessPrompt::First: out << " Predlagai : "; break;
-    case GuessPrompt::Higher: hint(out, "** Nagore : "); break;
-    case GuessPrompt::Lower: hint(out, "** Nadolu : "); break;
+    case GuessPrompt::First: session.out << t.guess_prompt; break;
+    case GuessPrompt::Higher: hint(session.out, t.higher); break;
+    case GuessPrompt::Lower: hint(session.out, t.lower); break;
     }
 }
 
-void say_invalid(std::ostream& out) {
-    cvqt(out, "Red");
-    out << " Nevaliden izbor ..." << endl;
+void say_invalid(Session& session) {
+    cvqt(session.out, "Red");
+    session.out << session.texts.invalid << endl;
 }
 
 // Asks until the player types a number. Anything else costs no attempt: its
 // line is dropped and the same prompt is shown again. Nothing when input is
 // exhausted.
 std::optional<std::int32_t> read_guess(Session& session, GuessPrompt prompt) {
-    ask_for_guess(session.out, prompt);
+    ask_for_guess(session, prompt);
     for (;;) {
         const Number guess = read_number(session);
         if (guess.status == Number::Status::Exhausted) return std::nullopt;
         if (guess.status == Number::Status::Read) return guess.value;
         discard_line(session);
-        say_invalid(session.out);
+        say_invalid(session);
         cvqt(session.out, "Normal");
-        ask_for_guess(session.out, prompt);
+        ask_for_guess(session, prompt);
     }
 }
 
@@ -88,21 +91,22 @@ int hidden_number_from(int generated, int upper_bound) {
 
 Screen start(Session& session) {
     std::ostream& out = session.out;
+    const Texts& t = session.texts;
     console::clear(out);
     out << endl;
     cvqt(out, "Green");
     out << "///////////////////////////////////////////////////////////////////////////////" << endl
         << "|                                                                             |" << endl
-        << "|                           Tumbarelokvinat (v1.0)                            |" << endl
+        << t.banner_title << endl
         << "|                                                                             |" << endl
         << "///////////////////////////////////////////////////////////////////////////////" << endl
         << endl;
     cvqt(out, "Normal");
-    out << "                               1 : Start\n"
-        << "                               2 : How to play?\n"
-        << "                               3 : Quit\n"
+    out << t.menu[0] << '\n'
+        << t.menu[1] << '\n'
+        << t.menu[2] << '\n'
         << endl
-        << "                             Vashiq izbor: ";
+        << t.menu_prompt;
     take_answer(session);
     switch (c) {
     case '1': return Screen::Round;
@@ -113,30 +117,25 @@ Screen start(Session& session) {
 
 Screen how(Session& session) {
     std::ostream& out = session.out;
-    out << endl
-        << " Kak da igraem?" << endl
-        << " Celta na igrata e da poznaete sluchaino chislo namisleno ot komputara. " << endl
-        << " V nachaloto na igrata mojete da izberete kolko cifreno da e chisloto koeto " << endl
-        << " iskash da poznaesh. Sled izbiraneto komputara si izmislq chislo i idva tvoq " << endl
-        << " red da go poznaesh. Sled vsqko tvoe predpolojenie komputara shte ti podskazva " << endl
-        << " dali si blizko ili daleche ot chisloto. Pri poznavane na chisloto shte mojesh " << endl
-        << " da vidish kolko pati si predpolagal. " << endl
-        << endl
-        << " Za igrata:" << endl
-        << " version 1.0" << endl
-        << " Napravena s lubov kam chislata i konzolata." << endl
-        << endl
-        << " Natisni 1 za da se varnesh v glavnoto menu. ";
+    const Texts& t = session.texts;
+    out << endl << t.help_heading << endl;
+    for (const std::string_view line : t.help)
+        out << line << endl;
+    out << endl;
+    for (const std::string_view line : t.about)
+        out << line << endl;
+    out << endl << t.help_prompt;
     take_answer(session); // any answer, or none, goes back
     return Screen::Menu;
 }
 
 Screen game(Session& session) {
     std::ostream& out = session.out;
+    const Texts& t = session.texts;
     cvqt(out, "Normal");
-    out << endl << " Predloji chislo do koeto 6te poznavash ";
+    out << endl << t.digit_count_prompt;
     cvqt(out, "Red");
-    out << "(MAX : 5 cifreno)";
+    out << t.digit_count_limit;
     cvqt(out, "Normal");
     out << " : ";
 
@@ -146,7 +145,7 @@ Screen game(Session& session) {
     if (digits.status == Number::Status::Exhausted) return Screen::Quit;
     if (!is_digit_count(digits)) {
         if (digits.status == Number::Status::NotANumber) discard_line(session);
-        say_invalid(out);
+        say_invalid(session);
         out << endl;
         cvqt(out, "Normal");
         return Screen::PlayAgain;
@@ -154,7 +153,7 @@ Screen game(Session& session) {
 
     const int upper_bound = upper_bounds[digits.value - 1];
     const int hidden = session.draw(upper_bound);
-    out << " Predloji chislo ot 1 do " << upper_bound << endl << endl;
+    out << t.range << upper_bound << endl << endl;
 
     std::optional<std::int32_t> guess = read_guess(session, GuessPrompt::First);
     for (;;) {
@@ -167,16 +166,17 @@ Screen game(Session& session) {
 
     out << endl;
     cvqt(out, "Green");
-    out << " Bravo! Ti pozna chisloto " << hidden << " sas " << attempts << " opita!" << endl;
+    out << t.won << hidden << t.with_before(attempts) << attempts << t.attempts_after(attempts) << endl;
     cvqt(out, "Normal");
     out << endl;
     return Screen::PlayAgain;
 }
 
 Screen end(Session& session) {
-    session.out << " Oshte edna igra ili iskash da se varnesh v glavnoto menu? (y/n) ";
-    if (!take_answer(session)) return Screen::Quit;
-    return c == 'n' ? Screen::Menu : Screen::Round;
+    session.out << session.texts.play_again_prompt;
+    const std::optional<Character> answer = take_answer(session);
+    if (!answer) return Screen::Quit;
+    return session.texts.means_no(answer->text()) ? Screen::Menu : Screen::Round;
 }
 
 int play(Session& session) {

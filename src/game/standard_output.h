@@ -6,12 +6,6 @@
 #include <cstring>
 #include <streambuf>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace game {
 
 // The buffer behind the game's output stream on standard output. Text is
@@ -61,13 +55,7 @@ class StandardOutput : public std::streambuf {
     }
 
   private:
-    static long write_some(const char* bytes, unsigned size) {
-#ifdef _WIN32
-        return _write(1, bytes, size);
-#else
-        return static_cast<long>(::write(STDOUT_FILENO, bytes, size));
-#endif
-    }
+    static long write_some(const char* bytes, unsigned size) { return console::write_text(bytes, size); }
 
     int fail() {
         setp(buffer_, buffer_ + sizeof buffer_); // what could not be written is dropped

@@ -69,7 +69,7 @@ TEST_F(Console, ClearsWithoutColourWhereNoneIsWanted) {
 
 TEST_F(Console, SetsTheTitleWithOsc2AfterKeepingTheOldOne) {
     console::use(colour_terminal);
-    console::set_title(out);
+    console::set_title(out, "Tumbarelokvinat v1");
     EXPECT_EQ(out.str(), game_title);
 }
 
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Console, WritesNothingWhereThereIsNoTerminal) {
     console::use({});
-    console::set_title(out);
+    console::set_title(out, "Tumbarelokvinat v1");
     console::clear(out);
     console::cvqt(out, "Red");
     console::showing("Vashiq izbor: ");
@@ -199,7 +199,7 @@ ChildEnded run_on_a_terminal(const std::function<void(std::ostream&)>& game,
         unsetenv("NO_COLOR");
         std::ostream out(&standard_output);
         console::open();
-        console::set_title(out);
+        console::set_title(out, "Tumbarelokvinat v1");
         game(out);
         _exit(0);
     }

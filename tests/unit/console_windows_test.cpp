@@ -34,7 +34,7 @@ TEST(WindowsConsole, WritesNoBytesIntoTheStream) {
     HeldOutput console;
     std::ostream out(&console);
     console::open();
-    console::set_title(out);
+    console::set_title(out, "Tumbarelokvinat v1");
     console::clear(out);
     for (const char* colour : {"Red", "Normal", "Green", "Blue", ""})
         console::cvqt(out, colour);
@@ -114,7 +114,7 @@ class PlayersConsole : public testing::Test {
 
 TEST_F(PlayersConsole, IsTheGamesWhileItRuns) {
     console::open();
-    console::set_title(out_);
+    console::set_title(out_, "Tumbarelokvinat v1");
     EXPECT_EQ(title(), L"Tumbarelokvinat v1");
     console::cvqt(out_, "Red");
     EXPECT_EQ(attributes(), FOREGROUND_RED | FOREGROUND_INTENSITY);
@@ -155,7 +155,7 @@ TEST_F(PlayersConsole, IsClearedInTheGamesColours) {
 
 TEST_F(PlayersConsole, IsHandedBackWhenTheGameEnds) {
     console::open();
-    console::set_title(out_);
+    console::set_title(out_, "Tumbarelokvinat v1");
     console::cvqt(out_, "Normal");
     console::close(out_);
     EXPECT_EQ(attributes(), players_colours);
@@ -169,7 +169,7 @@ class PlayersTitle : public PlayersConsole, public testing::WithParamInterface<c
 TEST_P(PlayersTitle, IsHandedBackAsItWas) {
     ASSERT_TRUE(SetConsoleTitleW(GetParam()));
     console::open();
-    console::set_title(out_);
+    console::set_title(out_, "Tumbarelokvinat v1");
     console::close(out_);
     EXPECT_EQ(title(), GetParam());
 }
@@ -189,7 +189,7 @@ TEST_F(PlayersConsole, IsHandedBackOnCtrlC) {
     event_seen = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(end_the_event, TRUE);
     console::open(); // its handler is called first, as the last one set
-    console::set_title(out_);
+    console::set_title(out_, "Tumbarelokvinat v1");
     console::cvqt(out_, "Green");
 
     ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));

@@ -25,7 +25,7 @@ struct Fixture {
 struct AnswerCase {
     const char* name;
     std::string input;
-    std::optional<char> answer;
+    std::optional<std::string> answer; // the character taken, whole
     std::string left;
 };
 
@@ -38,62 +38,62 @@ class ReadAnswer : public testing::TestWithParam<AnswerCase> {};
 TEST_P(ReadAnswer, TakesOneCharacterPastBlanks) {
     const AnswerCase& c = GetParam();
     Fixture f(c.input);
-    EXPECT_EQ(game::read_answer(f.session), c.answer);
+    const std::optional<game::Character> answer = game::read_answer(f.session);
+    EXPECT_EQ(answer ? std::optional<std::string>(answer->text()) : std::nullopt, c.answer);
     EXPECT_EQ(f.left(), c.left);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadAnswer,
-    testing::Values(AnswerCase{"Alone", "1", '1', ""},
-                    AnswerCase{"LeavesTheRestOfTheLine", "12\n", '1', "2\n"},
-                    AnswerCase{"LeavesLetters", "2xyz", '2', "xyz"},
-                    AnswerCase{"PastEveryKindOfBlank", "\n\n  \t\r\v\fn\n", 'n', "\n"},
-                    AnswerCase{"FirstLetterOfAWord", "yes", 'y', "es"},
+    testing::Values(AnswerCase{"Alone", "1", "1", ""},
+                    AnswerCase{"LeavesTheRestOfTheLine", "12\n", "1", "2\n"},
+                    AnswerCase{"LeavesLetters", "2xyz", "2", "xyz"},
+                    AnswerCase{"PastEveryKindOfBlank", "\n\n  \t\r\v\fn\n", "n", "\n"},
+                    AnswerCase{"FirstLetterOfAWord", "yes", "y", "es"},
                     AnswerCase{"NothingWhenInputIsEmpty", "", std::nullopt, ""},
                     AnswerCase{"NothingWhenOnlyBlanksAreLeft", " \n\t\n", std::nullopt, ""},
-                    AnswerCase{"TheCodeThatMeansNoAnswer", "\x1e", '\x1e', ""}));
+                    AnswerCase{"TheCodeThatMeansNoAnswer", "\x1e", "\x1e", ""}));
 
 // One keypress is one answer, however many bytes UTF-8 writes it in: the
-// whole character is taken, its first byte is the answer, and only bytes
-// that do continue it are consumed.
+// whole character is taken, and only bytes that do continue it.
 INSTANTIATE_TEST_SUITE_P(
     Utf8, ReadAnswer,
-    testing::Values(AnswerCase{"CyrillicLetter", "\xd0\xb5\n", '\xd0', "\n"},
-                    AnswerCase{"TwoCyrillicLetters", "\xd0\xb5\xd0\xbd\n", '\xd0', "\xd0\xbd\n"},
+    testing::Values(AnswerCase{"CyrillicLetter", "\xd0\xb5\n", "\xd0\xb5", "\n"},
+                    AnswerCase{"TwoCyrillicLetters", "\xd0\xb5\xd0\xbd\n", "\xd0\xb5", "\xd0\xbd\n"},
                     AnswerCase{"ThreeByteCharacter",
                                "\xe2\x82\xac"
                                "1",
-                               '\xe2', "1"},
-                    AnswerCase{"Emoji", "\xf0\x9f\x98\x80 2\n", '\xf0', " 2\n"},
+                               "\xe2\x82\xac", "1"},
+                    AnswerCase{"Emoji", "\xf0\x9f\x98\x80 2\n", "\xf0\x9f\x98\x80", " 2\n"},
                     // The edges of the ranges: the lowest three-byte lead
                     // (Devanagari a) and the highest continuation byte
                     // (Cyrillic pe).
                     AnswerCase{"LeadByteE0",
                                "\xe0\xa4\x85"
                                "1",
-                               '\xe0', "1"},
+                               "\xe0\xa4\x85", "1"},
                     AnswerCase{"ContinuationByteBf",
                                "\xd0\xbf"
                                "1",
-                               '\xd0', "1"},
+                               "\xd0\xbf", "1"},
                     // The highest two-byte lead (U+07FF, NKo).
                     AnswerCase{"LeadByteDf",
                                "\xdf\xbf"
                                "1",
-                               '\xdf', "1"},
+                               "\xdf\xbf", "1"},
                     // The highest four-byte lead.
                     AnswerCase{"LeadByteF7",
                                "\xf7\xbf\xbf\xbf"
                                "1",
-                               '\xf7', "1"},
-                    AnswerCase{"LeadByteCutShortByALetter", "\xe2\x82n", '\xe2', "n"},
-                    AnswerCase{"LeadByteCutShortByTheLineEnd", "\xd0\n1", '\xd0', "\n1"},
-                    AnswerCase{"LeadByteAtTheEndOfInput", "\xf0\x9f", '\xf0', ""},
-                    AnswerCase{"NoMoreContinuationBytesThanAnnounced", "\xd0\xb5\xb5", '\xd0',
+                               "\xf7\xbf\xbf\xbf", "1"},
+                    AnswerCase{"LeadByteCutShortByALetter", "\xe2\x82n", "\xe2\x82", "n"},
+                    AnswerCase{"LeadByteCutShortByTheLineEnd", "\xd0\n1", "\xd0", "\n1"},
+                    AnswerCase{"LeadByteAtTheEndOfInput", "\xf0\x9f", "\xf0\x9f", ""},
+                    AnswerCase{"NoMoreContinuationBytesThanAnnounced", "\xd0\xb5\xb5", "\xd0\xb5",
                                "\xb5"},
-                    AnswerCase{"StrayContinuationByteStandsAlone", "\x80\x80", '\x80', "\x80"},
-                    AnswerCase{"ByteThatLeadsNothingStandsAlone", "\xf8\x80", '\xf8', "\x80"},
-                    AnswerCase{"Latin1ByteStandsAlone", "\xe9n", '\xe9', "n"}));
+                    AnswerCase{"StrayContinuationByteStandsAlone", "\x80\x80", "\x80", "\x80"},
+                    AnswerCase{"ByteThatLeadsNothingStandsAlone", "\xf8\x80", "\xf8", "\x80"},
+                    AnswerCase{"Latin1ByteStandsAlone", "\xe9n", "\xe9", "n"}));
 
 struct NumberCase {
     std::string input;
