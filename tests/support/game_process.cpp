@@ -45,7 +45,15 @@ void apply(const Options::Environment& environment) {
     }
 }
 
+// The game's texts follow the player's language: a test that wants other
+// than the Latin edition says so, whatever the machine's language is.
+void without_a_language() {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG"})
+        unsetenv(name);
+}
+
 [[noreturn]] void exec_game(const Options& options) {
+    without_a_language();
     apply(options.environment);
     for (int signal : options.ignored_signals)
         std::signal(signal, SIG_IGN);

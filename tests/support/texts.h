@@ -9,7 +9,6 @@ namespace texts {
 
 // The control sequences, each on its own.
 inline const std::string clear_screen = "\x1b[H\x1b[2J\x1b[3J";
-inline const std::string game_title = "\x1b[22;2t\x1b]2;Tumbarelokvinat v1\x1b\\";
 inline const std::string title_pop = "\x1b[23;2t";
 inline const std::string colours_reset = "\x1b[0m";
 inline const std::string red_sgr = "\x1b[0;91;40m";
@@ -33,9 +32,10 @@ struct Style {
 };
 
 inline const Style plain{};
+inline const std::string game_title = "\x1b[22;2t\x1b]2;Tumbarelokvinat v1\x1b\\";
 inline const Style terminal{
     .clear = clear_screen,
-    .title = game_title,
+    .title = "\x1b[22;2t\x1b]2;Tumbarelokvinat v1\x1b\\",
     .red = red_sgr,
     .normal = normal_sgr,
     .green = green_sgr,
@@ -57,76 +57,159 @@ inline const Style dumb{.line_end = "\n"};
 
 inline const std::string slashes(79, '/');
 inline const std::string empty_row = "|" + std::string(77, ' ') + "|";
-inline const std::string title_row =
-    "|" + std::string(27, ' ') + "Tumbarelokvinat (v1.0)" + std::string(28, ' ') + "|";
 
-inline const std::string menu_prompt = "                             Vashiq izbor: ";
+// One edition's texts: the Latin one, which every player gets unless the
+// system asks for Bulgarian, and the Cyrillic one (UTF-8).
+struct Edition {
+    const char* name;
+    std::string window_title;
+    std::string game_name; // in the banner, before "(v1.0)"
+    std::string menu_items;
+    std::string menu_prompt;
+    std::string help;
+    std::string digit_count_question, digit_count_limit;
+    std::string range, first_guess_prompt, higher, lower, invalid;
+    std::string won;     // before the hidden number
+    std::string with_1, with_3, with_7; // "with N attempts!", for these N
+    std::string play_again;
+};
 
-inline std::string menu(const Style& s = plain) {
-    return s.clear + "\n" + s.green + slashes + "\n" + empty_row + "\n" + title_row + "\n" +
-           empty_row + "\n" + slashes + "\n" + "\n" + s.normal +
-           "                               1 : Start\n"
-           "                               2 : How to play?\n"
-           "                               3 : Quit\n"
-           "\n" +
-           menu_prompt;
+inline const Edition latin{
+    .name = "Latin",
+    .window_title = "Tumbarelokvinat v1",
+    .game_name = "Tumbarelokvinat",
+    .menu_items = "                               1 : Start\n"
+                  "                               2 : How to play?\n"
+                  "                               3 : Quit\n",
+    .menu_prompt = "                             Vashiq izbor: ",
+    .help = "\n"
+            " Kak da igraem?\n"
+            " Celta na igrata e da poznaete sluchaino chislo namisleno ot komputara. \n"
+            " V nachaloto na igrata mojete da izberete kolko cifreno da e chisloto koeto \n"
+            " iskash da poznaesh. Sled izbiraneto komputara si izmislq chislo i idva tvoq \n"
+            " red da go poznaesh. Sled vsqko tvoe predpolojenie komputara shte ti podskazva \n"
+            " dali si blizko ili daleche ot chisloto. Pri poznavane na chisloto shte mojesh \n"
+            " da vidish kolko pati si predpolagal. \n"
+            "\n"
+            " Za igrata:\n"
+            " version 1.0\n"
+            " Napravena s lubov kam chislata i konzolata.\n"
+            "\n"
+            " Natisni 1 za da se varnesh v glavnoto menu. ",
+    .digit_count_question = " Predloji chislo do koeto 6te poznavash ",
+    .digit_count_limit = "(MAX : 5 cifreno)",
+    .range = " Predloji chislo ot 1 do ",
+    .first_guess_prompt = " Predlagai : ",
+    .higher = "** Nagore : ",
+    .lower = "** Nadolu : ",
+    .invalid = " Nevaliden izbor ...",
+    .won = " Bravo! Ti pozna chisloto ",
+    .with_1 = " sas 1 opita!",
+    .with_3 = " sas 3 opita!",
+    .with_7 = " sas 7 opita!",
+    .play_again = " Oshte edna igra ili iskash da se varnesh v glavnoto menu? (y/n) ",
+};
+
+inline const Edition cyrillic{
+    .name = "Cyrillic",
+    .window_title = "Тумбарелоквинат v1",
+    .game_name = "Тумбарелоквинат",
+    .menu_items = "                               1 : Старт\n"
+                  "                               2 : Правила\n"
+                  "                               3 : Край\n",
+    .menu_prompt = "                             Вашият избор: ",
+    .help = "\n"
+            " Как да играем?\n"
+            " Целта на играта е да познаете случайно число, намислено от компютъра. \n"
+            " В началото на играта можете да изберете колкоцифрено да е числото, което \n"
+            " искаш да познаеш. След избирането компютърът си измисля число и идва твоят \n"
+            " ред да го познаеш. След всяко твое предположение компютърът ще ти подсказва \n"
+            " дали си близко или далече от числото. При познаване на числото ще можеш \n"
+            " да видиш колко пъти си предполагал. \n"
+            "\n"
+            " За играта:\n"
+            " версия 1.0\n"
+            " Направена с любов към числата и конзолата.\n"
+            "\n"
+            " Натисни 1, за да се върнеш в главното меню. ",
+    .digit_count_question = " Предложи число, до което ще познаваш ",
+    .digit_count_limit = "(МАКС. 5-цифрено)",
+    .range = " Предложи число от 1 до ",
+    .first_guess_prompt = " Предлагай : ",
+    .higher = "** Нагоре : ",
+    .lower = "** Надолу : ",
+    .invalid = " Невалиден избор ...",
+    .won = " Браво! Ти позна числото ",
+    .with_1 = " с 1 опит!",
+    .with_3 = " с 3 опита!",
+    .with_7 = " със 7 опита!", // "седем": със before the sound of s
+    .play_again = " Още една игра или искаш да се върнеш в главното меню? (д/н) ",
+};
+
+inline const Edition* const editions[] = {&latin, &cyrillic};
+
+// The window title as a terminal is told it.
+inline std::string title_for(const Edition& e) {
+    return "\x1b[22;2t\x1b]2;" + e.window_title + "\x1b\\";
+}
+
+inline std::string title_row_of(const Edition& e) {
+    return "|" + std::string(27, ' ') + e.game_name + " (v1.0)" + std::string(28, ' ') + "|";
+}
+inline const std::string title_row = title_row_of(latin);
+
+inline const std::string menu_prompt = latin.menu_prompt;
+
+inline std::string menu(const Style& s = plain, const Edition& e = latin) {
+    return s.clear + "\n" + s.green + slashes + "\n" + empty_row + "\n" + title_row_of(e) + "\n" +
+           empty_row + "\n" + slashes + "\n" + "\n" + s.normal + e.menu_items + "\n" + e.menu_prompt;
 }
 
 // The first menu: the game's colour comes before its first clear, so that
 // the screen is erased in it.
-inline std::string first_menu(const Style& s = plain) {
-    return s.normal + menu(s);
+inline std::string first_menu(const Style& s = plain, const Edition& e = latin) {
+    return s.normal + menu(s, e);
 }
 
-inline const std::string help =
-    "\n"
-    " Kak da igraem?\n"
-    " Celta na igrata e da poznaete sluchaino chislo namisleno ot komputara. \n"
-    " V nachaloto na igrata mojete da izberete kolko cifreno da e chisloto koeto \n"
-    " iskash da poznaesh. Sled izbiraneto komputara si izmislq chislo i idva tvoq \n"
-    " red da go poznaesh. Sled vsqko tvoe predpolojenie komputara shte ti podskazva \n"
-    " dali si blizko ili daleche ot chisloto. Pri poznavane na chisloto shte mojesh \n"
-    " da vidish kolko pati si predpolagal. \n"
-    "\n"
-    " Za igrata:\n"
-    " version 1.0\n"
-    " Napravena s lubov kam chislata i konzolata.\n"
-    "\n"
-    " Natisni 1 za da se varnesh v glavnoto menu. ";
+inline const std::string help = latin.help;
 
-inline std::string digit_count_prompt(const Style& s = plain) {
-    return s.normal + "\n Predloji chislo do koeto 6te poznavash " + s.red + "(MAX : 5 cifreno)" +
-           s.normal + " : ";
+inline std::string digit_count_prompt(const Style& s = plain, const Edition& e = latin) {
+    return s.normal + "\n" + e.digit_count_question + s.red + e.digit_count_limit + s.normal + " : ";
 }
 
-inline std::string range(int upper_bound) {
-    return " Predloji chislo ot 1 do " + std::to_string(upper_bound) + "\n\n";
+inline std::string range(int upper_bound, const Edition& e = latin) {
+    return e.range + std::to_string(upper_bound) + "\n\n";
 }
 
-inline const std::string first_guess_prompt = " Predlagai : ";
+inline const std::string first_guess_prompt = latin.first_guess_prompt;
 
-inline std::string higher(const Style& s = plain) {
-    return "\n" + s.red + "** Nagore : " + s.normal;
+inline std::string higher(const Style& s = plain, const Edition& e = latin) {
+    return "\n" + s.red + e.higher + s.normal;
 }
-inline std::string lower(const Style& s = plain) {
-    return "\n" + s.red + "** Nadolu : " + s.normal;
+inline std::string lower(const Style& s = plain, const Edition& e = latin) {
+    return "\n" + s.red + e.lower + s.normal;
 }
 
-inline std::string invalid(const Style& s = plain) {
-    return s.red + " Nevaliden izbor ...\n" + s.normal;
+inline std::string invalid(const Style& s = plain, const Edition& e = latin) {
+    return s.red + e.invalid + "\n" + s.normal;
 }
 
 // The digit count was rejected: the message and an empty line.
-inline std::string rejected(const Style& s = plain) {
-    return s.red + " Nevaliden izbor ...\n\n" + s.normal;
+inline std::string rejected(const Style& s = plain, const Edition& e = latin) {
+    return s.red + e.invalid + "\n\n" + s.normal;
 }
 
 inline std::string bravo(int hidden, long long attempts, const Style& s = plain) {
-    return "\n" + s.green + " Bravo! Ti pozna chisloto " + std::to_string(hidden) + " sas " +
-           std::to_string(attempts) + " opita!\n" + s.normal + "\n";
+    return "\n" + s.green + latin.won + std::to_string(hidden) + " sas " + std::to_string(attempts) +
+           " opita!\n" + s.normal + "\n";
 }
 
-inline const std::string play_again =
-    " Oshte edna igra ili iskash da se varnesh v glavnoto menu? (y/n) ";
+// In an edition: the winning line for 1, 3 or 7 attempts.
+inline std::string bravo_in(const Edition& e, int hidden, int attempts, const Style& s = plain) {
+    const std::string& with = attempts == 1 ? e.with_1 : attempts == 3 ? e.with_3 : e.with_7;
+    return "\n" + s.green + e.won + std::to_string(hidden) + with + "\n" + s.normal + "\n";
+}
+
+inline const std::string play_again = latin.play_again;
 
 } // namespace texts
