@@ -65,7 +65,9 @@ windows: ## the Windows .exe, cross-built with mingw-w64
 
 # The Windows unit tests, and the process tests against the .exe, under Wine
 # in a fresh prefix of its own. Wine gives a program a console only when its
-# input is a terminal, hence script(1) around the unit tests.
+# input is a terminal, hence script(1) around the unit tests. Wine takes
+# Windows' language from the locale: bg_BG.UTF-8 is generated for the tests
+# where Windows speaks Bulgarian, into a directory of the prefix (LOCPATH).
 WINE       ?= $(firstword $(wildcard /usr/lib/wine/wine64) $(shell command -v wine64 wine 2>/dev/null))
 WINESERVER ?= $(firstword $(wildcard /usr/lib/wine/wineserver64) $(shell command -v wineserver 2>/dev/null))
 
@@ -78,6 +80,8 @@ test-windows: ## the Windows build's tests under Wine
 	trap '"$(WINESERVER)" -k 2>/dev/null; rm -rf "$$WINEPREFIX"' EXIT; \
 	"$(WINESERVER)" -p; \
 	"$(WINE)" wineboot --init 2>/dev/null; \
+	export LOCPATH="$$WINEPREFIX/locales"; mkdir "$$LOCPATH"; \
+	localedef -i bg_BG -f UTF-8 "$$LOCPATH/bg_BG.UTF-8"; \
 	script -qec "ctest --preset windows" /dev/null </dev/null; \
 	TUMBARELOKVINAT_WINDOWS_GAME="$(CURDIR)/build-windows/tumbarelokvinat.exe" build/tests/process_tests
 

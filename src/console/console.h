@@ -48,6 +48,13 @@ bool cyrillic();
 // gets the text converted from UTF-8, whatever its code page.
 long write_text(const char* bytes, unsigned size);
 
+// Reads what the player typed from standard input: returns how many bytes,
+// 0 at its end, or -1 with errno set. On Windows, a console that shows
+// Cyrillic is read in UTF-16, so that the player's letters come to the game
+// in UTF-8, whatever the console's code page; its line ends and Ctrl-Z at
+// the start of a line as a C runtime's text mode gives them.
+long read_text(char* bytes, unsigned size);
+
 // Hands the terminal back as the game found it: its own title and colours,
 // and the cursor on a line of its own for whatever the shell writes next.
 // The last thing the game writes.

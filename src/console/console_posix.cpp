@@ -71,14 +71,14 @@ using SignalSafeInt = volatile int;
 namespace console {
 namespace {
 
-constexpr std::string_view clear_sequence = "\x1b[H"                           // CUP
-                                            "\x1b[2J"                          // ED 2
-                                            "\x1b[3J";                         // ED 3
-constexpr std::string_view title_save = "\x1b[22;2t";        // push title
-constexpr std::string_view title_before_name = "\x1b]2;";     // OSC 2 ...
-constexpr std::string_view title_after_name = "\x1b\\";       // ... ST
-constexpr std::string_view title_restore = "\x1b[23;2t";      // pop title
-constexpr std::string_view colour_reset = "\x1b[0m";          // SGR 0
+constexpr std::string_view clear_sequence = "\x1b[H"      // CUP
+                                            "\x1b[2J"     // ED 2
+                                            "\x1b[3J";    // ED 3
+constexpr std::string_view title_save = "\x1b[22;2t";     // push title
+constexpr std::string_view title_before_name = "\x1b]2;"; // OSC 2 ...
+constexpr std::string_view title_after_name = "\x1b\\";   // ... ST
+constexpr std::string_view title_restore = "\x1b[23;2t";  // pop title
+constexpr std::string_view colour_reset = "\x1b[0m";      // SGR 0
 
 constexpr int normal = 1; // colours[normal] is "Normal"
 static_assert(colours[normal].name == "Normal");
@@ -378,7 +378,9 @@ std::string_view first_set(std::initializer_list<const char*> names) {
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
-        const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
+        const auto lower = [](char ch) {
+            return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+        };
         return lower(x) == lower(y);
     });
 }
@@ -406,7 +408,8 @@ bool environment_asks_for_cyrillic() {
     if (const std::string_view preferred = variable("LANGUAGE"); !preferred.empty())
         language = language_of(preferred.substr(0, preferred.find(':')));
     const std::string_view codeset = codeset_of(first_set({"LC_ALL", "LC_CTYPE", "LANG"}));
-    return language == "bg" && (equal_ignoring_case(codeset, "UTF-8") || equal_ignoring_case(codeset, "utf8"));
+    return language == "bg" &&
+           (equal_ignoring_case(codeset, "UTF-8") || equal_ignoring_case(codeset, "utf8"));
 }
 
 bool colour_wanted() {
@@ -452,7 +455,8 @@ void clear(std::ostream& out) {
 void set_title(std::ostream& out, std::string_view title) {
     std::size_t length = 0;
     for (const std::string_view part : {title_save, title_before_name, title, title_after_name}) {
-        if (length + part.size() > sizeof title_sequence_bytes) return; // a title that long is a fault
+        if (length + part.size() > sizeof title_sequence_bytes)
+            return; // a title that long is a fault
         length += part.copy(title_sequence_bytes + length, part.size());
     }
     title_sequence = {title_sequence_bytes, length};
@@ -466,6 +470,10 @@ bool cyrillic() {
 
 long write_text(const char* bytes, unsigned size) {
     return static_cast<long>(::write(STDOUT_FILENO, bytes, size));
+}
+
+long read_text(char* bytes, unsigned size) {
+    return static_cast<long>(::read(STDIN_FILENO, bytes, size));
 }
 
 void close(std::ostream& out) {

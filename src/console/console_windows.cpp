@@ -8,7 +8,9 @@
 //
 // A player whose Windows speaks Bulgarian reads the game in Cyrillic where
 // standard output is a console: the text, UTF-8 in the game, goes to the
-// console as UTF-16 (WriteConsoleW), which no code page can garble. Written
+// console as UTF-16 (WriteConsoleW), which no code page can garble, and
+// what the player types on that console comes back the same way
+// (ReadConsoleW), so that a Cyrillic answer reaches the game as UTF-8. Written
 // anywhere else (a pipe, a file), the game keeps its Latin texts and bytes.
 //
 // The console is handed back as the game found it, however the game ends:
@@ -20,6 +22,7 @@
 
 #include "colours.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <io.h>
 #include <ostream>
@@ -67,7 +70,9 @@ bool user_interface_is_bulgarian() {
 std::wstring widened(std::string_view text) {
     if (text.empty()) return {};
     const int size = static_cast<int>(text.size());
-    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)), L'\0');
+    std::wstring wide(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)),
+        L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
     return wide;
 }
@@ -94,7 +99,8 @@ long write_wide(const char* bytes, unsigned size) {
     const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
     for (std::size_t done = 0; done < wide.size();) {
         DWORD written = 0;
-        if (!WriteConsoleW(console, wide.data() + done, static_cast<DWORD>(wide.size() - done), &written, nullptr) ||
+        if (!WriteConsoleW(console, wide.data() + done, static_cast<DWORD>(wide.size() - done),
+                           &written, nullptr) ||
             written == 0) {
             errno = EIO;
             return -1;
@@ -102,6 +108,51 @@ long write_wide(const char* bytes, unsigned size) {
         done += written;
     }
     return static_cast<long>(size);
+}
+
+// What the console gave the player's line as, in UTF-8, and how much of it
+// the game has taken.
+std::string typed_line;
+std::size_t typed_taken = 0;
+
+std::string narrowed(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    std::string text(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), size,
+                                                                  nullptr, 0, nullptr, nullptr)),
+                     '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), static_cast<int>(text.size()),
+                        nullptr, nullptr);
+    return text;
+}
+
+bool input_is_console() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+long read_wide(char* bytes, unsigned size) {
+    if (typed_taken == typed_line.size()) {
+        wchar_t wide[1024];
+        DWORD got = 0;
+        if (!ReadConsoleW(GetStdHandle(STD_INPUT_HANDLE), wide, 1024, &got, nullptr)) {
+            errno = EIO;
+            return -1;
+        }
+        // As the C runtime's text mode reads a console: Ctrl-Z at the start
+        // ends the input, and CR LF is a line end.
+        if (got == 0 || wide[0] == L'\x1a') return 0;
+        std::wstring line(wide, got);
+        for (std::size_t at = line.find(L"\r\n"); at != std::wstring::npos;
+             at = line.find(L"\r\n", at))
+            line.erase(at, 1);
+        typed_line = narrowed(line);
+        typed_taken = 0;
+    }
+    const std::size_t taken = std::min<std::size_t>(size, typed_line.size() - typed_taken);
+    typed_line.copy(bytes, taken, typed_taken);
+    typed_taken += taken;
+    return static_cast<long>(taken);
 }
 
 void hand_console_back() {
@@ -179,6 +230,11 @@ bool cyrillic() {
 long write_text(const char* bytes, unsigned size) {
     if (writes_wide) return write_wide(bytes, size);
     return _write(1, bytes, size);
+}
+
+long read_text(char* bytes, unsigned size) {
+    if (writes_wide && input_is_console()) return read_wide(bytes, size);
+    return _read(0, bytes, size);
 }
 
 void close(std::ostream& out) {

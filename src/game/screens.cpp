@@ -102,11 +102,7 @@ Screen start(Session& session) {
         << "///////////////////////////////////////////////////////////////////////////////" << endl
         << endl;
     cvqt(out, "Normal");
-    out << t.menu[0] << '\n'
-        << t.menu[1] << '\n'
-        << t.menu[2] << '\n'
-        << endl
-        << t.menu_prompt;
+    out << t.menu[0] << '\n' << t.menu[1] << '\n' << t.menu[2] << '\n' << endl << t.menu_prompt;
     take_answer(session);
     switch (c) {
     case '1': return Screen::Round;
@@ -166,7 +162,8 @@ Screen game(Session& session) {
 
     out << endl;
     cvqt(out, "Green");
-    out << t.won << hidden << t.with_before(attempts) << attempts << t.attempts_after(attempts) << endl;
+    out << t.won << hidden << t.with_before(attempts) << attempts << t.attempts_after(attempts)
+        << endl;
     cvqt(out, "Normal");
     out << endl;
     return Screen::PlayAgain;

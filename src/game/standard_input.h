@@ -5,12 +5,6 @@
 #include <cerrno>
 #include <streambuf>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace game {
 
 // The buffer behind the game's input stream on standard input. It waits for
@@ -38,13 +32,7 @@ class StandardInput : public std::streambuf {
     }
 
   private:
-    static long read_some(char* bytes, unsigned size) {
-#ifdef _WIN32
-        return _read(0, bytes, size);
-#else
-        return static_cast<long>(::read(STDIN_FILENO, bytes, size));
-#endif
-    }
+    static long read_some(char* bytes, unsigned size) { return console::read_text(bytes, size); }
 
     char buffer_[1 + 4096];
 };

@@ -55,7 +55,9 @@ class StandardOutput : public std::streambuf {
     }
 
   private:
-    static long write_some(const char* bytes, unsigned size) { return console::write_text(bytes, size); }
+    static long write_some(const char* bytes, unsigned size) {
+        return console::write_text(bytes, size);
+    }
 
     int fail() {
         setp(buffer_, buffer_ + sizeof buffer_); // what could not be written is dropped

@@ -9,7 +9,8 @@ namespace game {
 const Texts latin = {
     .window_title = "Tumbarelokvinat v1",
 
-    .banner_title = "|                           Tumbarelokvinat (v1.0)                            |",
+    .banner_title =
+        "|                           Tumbarelokvinat (v1.0)                            |",
     .menu = {"                               1 : Start",
              "                               2 : How to play?",
              "                               3 : Quit"},
@@ -22,9 +23,7 @@ const Texts latin = {
              " red da go poznaesh. Sled vsqko tvoe predpolojenie komputara shte ti podskazva ",
              " dali si blizko ili daleche ot chisloto. Pri poznavane na chisloto shte mojesh ",
              " da vidish kolko pati si predpolagal. "},
-    .about = {" Za igrata:",
-              " version 1.0",
-              " Napravena s lubov kam chislata i konzolata."},
+    .about = {" Za igrata:", " version 1.0", " Napravena s lubov kam chislata i konzolata."},
     .help_prompt = " Natisni 1 za da se varnesh v glavnoto menu. ",
 
     .digit_count_prompt = " Predloji chislo do koeto 6te poznavash ",
@@ -46,7 +45,8 @@ const Texts latin = {
 const Texts cyrillic = {
     .window_title = "Тумбарелоквинат v1",
 
-    .banner_title = "|                           Тумбарелоквинат (v1.0)                            |",
+    .banner_title =
+        "|                           Тумбарелоквинат (v1.0)                            |",
     .menu = {"                               1 : Старт",
              "                               2 : Правила",
              "                               3 : Край"},
@@ -59,9 +59,7 @@ const Texts cyrillic = {
              " ред да го познаеш. След всяко твое предположение компютърът ще ти подсказва ",
              " дали си близко или далече от числото. При познаване на числото ще можеш ",
              " да видиш колко пъти си предполагал. "},
-    .about = {" За играта:",
-              " версия 1.0",
-              " Направена с любов към числата и конзолата."},
+    .about = {" За играта:", " версия 1.0", " Направена с любов към числата и конзолата."},
     .help_prompt = " Натисни 1, за да се върнеш в главното меню. ",
 
     .digit_count_prompt = " Предложи число, до което ще познаваш ",
@@ -92,8 +90,8 @@ bool read_with_s_or_z(std::int64_t number) {
     }
     if (thousands && leading == 1) return false;
     if (leading >= 100) return leading / 100 == 1 || leading / 100 == 7; // сто, седемстотин
-    if (leading >= 10) return leading / 10 == 7 || leading == 17;         // седемдесет, седемнайсет
-    return leading == 7;                                                  // седем
+    if (leading >= 10) return leading / 10 == 7 || leading == 17; // седемдесет, седемнайсет
+    return leading == 7;                                          // седем
 }
 
 std::string_view Texts::with_before(std::int64_t number) const {

@@ -44,21 +44,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Locale{"BulgarianInUtf8", {{"LANG", "bg_BG.UTF-8"}}, &cyrillic},
         Locale{"BulgarianInUtf8SpelledUtf8", {{"LANG", "bg_BG.utf8"}}, &cyrillic},
-        Locale{"LanguageListFirstBulgarian", {{"LANGUAGE", "bg:en"}, {"LANG", "C.UTF-8"}}, &cyrillic},
-        Locale{"MessagesAloneBulgarian", {{"LC_MESSAGES", "bg_BG.UTF-8"}, {"LANG", "C.UTF-8"}}, &cyrillic},
+        Locale{
+            "LanguageListFirstBulgarian", {{"LANGUAGE", "bg:en"}, {"LANG", "C.UTF-8"}}, &cyrillic},
+        Locale{"MessagesAloneBulgarian",
+               {{"LC_MESSAGES", "bg_BG.UTF-8"}, {"LANG", "C.UTF-8"}},
+               &cyrillic},
         Locale{"LcAllCOverBulgarian", {{"LC_ALL", "C"}, {"LANG", "bg_BG.UTF-8"}}, &latin},
         // C for messages keeps the program's own texts, whatever LANGUAGE asks.
         Locale{"MessagesCOverLanguageList",
                {{"LANGUAGE", "bg"}, {"LC_MESSAGES", "C"}, {"LANG", "bg_BG.UTF-8"}},
                &latin},
-        Locale{"LanguageListFirstEnglish", {{"LANGUAGE", "en:bg"}, {"LANG", "bg_BG.UTF-8"}}, &latin},
+        Locale{
+            "LanguageListFirstEnglish", {{"LANGUAGE", "en:bg"}, {"LANG", "bg_BG.UTF-8"}}, &latin},
         Locale{"BulgarianWithoutCharacterSet", {{"LANG", "bg_BG"}}, &latin},
         Locale{"BulgarianInCp1251", {{"LANG", "bg_BG.CP1251"}}, &latin},
         Locale{"BulgarianCharactersEnglishMessages",
                {{"LANG", "bg_BG.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}},
                &latin},
-        Locale{"English", {{"LANG", "en_US.UTF-8"}}, &latin},
-        Locale{"NoLocaleAtAll", {}, &latin}),
+        Locale{"English", {{"LANG", "en_US.UTF-8"}}, &latin}, Locale{"NoLocaleAtAll", {}, &latin}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The play-again prompt's "no" in Cyrillic goes back to the menu.
@@ -67,9 +70,9 @@ TEST(Editions, CyrillicNoAtThePlayAgainPromptReturnsToTheMenu) {
     Game game({.environment = {{"LANG", "bg_BG.UTF-8"}}});
     game.type("1\n0\n\xd0\xbd\n3\n");
     EXPECT_TRUE(exited_normally(game.finish().status));
-    EXPECT_EQ(visible(game.output()), visible(menu(plain, cyrillic) + digit_count_prompt(plain, cyrillic) +
-                                              rejected(plain, cyrillic) + cyrillic.play_again +
-                                              menu(plain, cyrillic)));
+    EXPECT_EQ(visible(game.output()),
+              visible(menu(plain, cyrillic) + digit_count_prompt(plain, cyrillic) +
+                      rejected(plain, cyrillic) + cyrillic.play_again + menu(plain, cyrillic)));
 }
 
 class InATerminalInCyrillic : public InATerminal {};
@@ -80,8 +83,8 @@ TEST_F(InATerminalInCyrillic, TitleAndColoursInPlace) {
     ASSERT_TRUE(game.shows(first_menu(terminal, cyrillic)));
     game.type("3\n");
     EXPECT_TRUE(exited_normally(game.finish().status));
-    EXPECT_EQ(visible(game.output()),
-              visible(title_for(cyrillic) + first_menu(terminal, cyrillic) + terminal.ending + terminal.line_end));
+    EXPECT_EQ(visible(game.output()), visible(title_for(cyrillic) + first_menu(terminal, cyrillic) +
+                                              terminal.ending + terminal.line_end));
 }
 
 } // namespace

@@ -69,7 +69,7 @@ struct Edition {
     std::string help;
     std::string digit_count_question, digit_count_limit;
     std::string range, first_guess_prompt, higher, lower, invalid;
-    std::string won;     // before the hidden number
+    std::string won;                    // before the hidden number
     std::string with_1, with_3, with_7; // "with N attempts!", for these N
     std::string play_again;
 };
@@ -162,7 +162,8 @@ inline const std::string menu_prompt = latin.menu_prompt;
 
 inline std::string menu(const Style& s = plain, const Edition& e = latin) {
     return s.clear + "\n" + s.green + slashes + "\n" + empty_row + "\n" + title_row_of(e) + "\n" +
-           empty_row + "\n" + slashes + "\n" + "\n" + s.normal + e.menu_items + "\n" + e.menu_prompt;
+           empty_row + "\n" + slashes + "\n" + "\n" + s.normal + e.menu_items + "\n" +
+           e.menu_prompt;
 }
 
 // The first menu: the game's colour comes before its first clear, so that
@@ -174,7 +175,8 @@ inline std::string first_menu(const Style& s = plain, const Edition& e = latin) 
 inline const std::string help = latin.help;
 
 inline std::string digit_count_prompt(const Style& s = plain, const Edition& e = latin) {
-    return s.normal + "\n" + e.digit_count_question + s.red + e.digit_count_limit + s.normal + " : ";
+    return s.normal + "\n" + e.digit_count_question + s.red + e.digit_count_limit + s.normal +
+           " : ";
 }
 
 inline std::string range(int upper_bound, const Edition& e = latin) {
@@ -200,8 +202,8 @@ inline std::string rejected(const Style& s = plain, const Edition& e = latin) {
 }
 
 inline std::string bravo(int hidden, long long attempts, const Style& s = plain) {
-    return "\n" + s.green + latin.won + std::to_string(hidden) + " sas " + std::to_string(attempts) +
-           " opita!\n" + s.normal + "\n";
+    return "\n" + s.green + latin.won + std::to_string(hidden) + " sas " +
+           std::to_string(attempts) + " opita!\n" + s.normal + "\n";
 }
 
 // In an edition: the winning line for 1, 3 or 7 attempts.

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -199,6 +201,97 @@ TEST_F(PlayersConsole, IsHandedBackOnCtrlC) {
 
     SetConsoleCtrlHandler(end_the_event, FALSE);
     CloseHandle(event_seen);
+}
+
+// Whether Windows speaks Bulgarian to this user. make test-windows runs the
+// tests once more with it so under Wine (LANG=bg_BG.UTF-8), and says so with
+// TUMBARELOKVINAT_BULGARIAN, so that those runs cannot pass by skipping.
+bool user_interface_is_bulgarian() {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_BULGARIAN;
+}
+
+bool bulgarian_expected() {
+    const char* expected = std::getenv("TUMBARELOKVINAT_BULGARIAN");
+    return expected && *expected;
+}
+
+TEST_F(PlayersConsole, ShowsCyrillicInUtf16WhereWindowsSpeaksBulgarian) {
+    if (!user_interface_is_bulgarian()) {
+        ASSERT_FALSE(bulgarian_expected())
+            << "Windows was to speak Bulgarian here (under Wine: no bg_BG.UTF-8 locale?)";
+        GTEST_SKIP() << "Windows speaks another language here";
+    }
+    console::open();
+    ASSERT_TRUE(console::cyrillic());
+    console::set_title(out_, "\u0422\u0443\u043c\u0431\u0430\u0440\u0435\u043b\u043e\u043a\u0432"
+                             "\u0438\u043d\u0430\u0442 v1");
+    EXPECT_EQ(title(), L"\u0422\u0443\u043c\u0431\u0430\u0440\u0435\u043b\u043e\u043a\u0432\u0438"
+                       L"\u043d\u0430\u0442 v1");
+
+    // "Вашият избор: " in UTF-8, cut inside its first letter: the letter
+    // comes out whole with the second piece.
+    const std::string text = "\xd0\x92\xd0\xb0\xd1\x88\xd0\xb8\xd1\x8f\xd1\x82 "
+                             "\xd0\xb8\xd0\xb7\xd0\xb1\xd0\xbe\xd1\x80: ";
+    const COORD at = cursor_position();
+    EXPECT_EQ(console::write_text(text.data(), 1), 1);
+    EXPECT_EQ(console::write_text(text.data() + 1, static_cast<unsigned>(text.size() - 1)),
+              static_cast<long>(text.size() - 1));
+    wchar_t cells[32] = {};
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(console_, cells, 14, at, &read);
+    EXPECT_EQ(std::wstring(cells, read),
+              L"\u0412\u0430\u0448\u0438\u044f\u0442 \u0438\u0437\u0431\u043e\u0440: ");
+    console::close(out_);
+}
+
+// A key press and its release, as the console gets them from the keyboard.
+void press_keys(HANDLE input, std::wstring_view keys) {
+    std::vector<INPUT_RECORD> records;
+    for (const wchar_t key : keys)
+        for (const BOOL down : {TRUE, FALSE}) {
+            INPUT_RECORD record{};
+            record.EventType = KEY_EVENT;
+            record.Event.KeyEvent.bKeyDown = down;
+            record.Event.KeyEvent.wRepeatCount = 1;
+            record.Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : 0;
+            record.Event.KeyEvent.uChar.UnicodeChar = key;
+            records.push_back(record);
+        }
+    DWORD written = 0;
+    ASSERT_TRUE(
+        WriteConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &written));
+}
+
+// The answer to the play-again prompt, typed in Cyrillic on the console.
+TEST_F(PlayersConsole, ReadsCyrillicAsUtf8WhereWindowsSpeaksBulgarian) {
+    if (!user_interface_is_bulgarian()) GTEST_SKIP() << "Windows speaks another language here";
+    const HANDLE input =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(input, INVALID_HANDLE_VALUE);
+    const HANDLE standard_input = GetStdHandle(STD_INPUT_HANDLE);
+    SetStdHandle(STD_INPUT_HANDLE, input);
+    SetConsoleMode(input, ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+    FlushConsoleInputBuffer(input);
+    console::open();
+
+    press_keys(input, L"\u043d\r"); // н, then Enter
+    char bytes[16] = {};
+    const long got = console::read_text(bytes, sizeof bytes);
+    EXPECT_EQ(std::string(bytes, got > 0 ? static_cast<std::size_t>(got) : 0), "\xd0\xbd\n");
+
+    press_keys(input, L"\x1a\r"); // Ctrl-Z at the start of a line
+    EXPECT_EQ(console::read_text(bytes, sizeof bytes), 0) << "the end of input";
+
+    console::close(out_);
+    SetStdHandle(STD_INPUT_HANDLE, standard_input);
+    CloseHandle(input);
+}
+
+TEST_F(PlayersConsole, KeepsTheLatinTextsWhereWindowsSpeaksAnotherLanguage) {
+    if (user_interface_is_bulgarian()) GTEST_SKIP() << "Windows speaks Bulgarian here";
+    console::open();
+    EXPECT_FALSE(console::cyrillic());
 }
 
 } // namespace

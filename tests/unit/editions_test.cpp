@@ -30,8 +30,14 @@ class EachEdition : public Screens, public testing::WithParamInterface<EditionCa
     game::Session in_edition{in, out, draw_fixed, *GetParam().program};
     const Edition& e = *GetParam().expected;
     // Colours and clearing as a terminal shows them, so that a colour switch
-    // in the wrong place shows.
+    // in the wrong place shows. (The Windows console switches its colours by
+    // calls of its own, with nothing in the text.)
     void on_a_terminal() { console::use({.colour = true, .control = true}); }
+#ifdef _WIN32
+    const Style& terminal = plain;
+#else
+    const Style& terminal = texts::terminal;
+#endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Editions, EachEdition,
@@ -79,7 +85,8 @@ TEST_P(EachEdition, RightAtTheFirstGuess) {
     hidden_number = 5;
     type("1\n5\n");
     EXPECT_EQ(game::game(in_edition), Screen::PlayAgain);
-    EXPECT_EQ(shown(), digit_count_prompt(plain, e) + range(9, e) + e.first_guess_prompt + bravo_in(e, 5, 1));
+    EXPECT_EQ(shown(), digit_count_prompt(plain, e) + range(9, e) + e.first_guess_prompt +
+                           bravo_in(e, 5, 1));
 }
 
 TEST_P(EachEdition, SevenAttempts) {
@@ -164,7 +171,8 @@ TEST(Editions, CyrillicLinesAreNoWiderThanTheLatinOnes) {
     ASSERT_EQ(cyrillic_lines.size(), latin_lines.size());
     for (std::size_t i = 0; i < latin_lines.size(); ++i) {
         EXPECT_LE(columns(cyrillic_lines[i]), columns(latin_lines[i]))
-            << cyrillic_lines[i] << "\nagainst\n" << latin_lines[i];
+            << cyrillic_lines[i] << "\nagainst\n"
+            << latin_lines[i];
         if (latin_lines[i].starts_with("|")) {
             EXPECT_EQ(columns(cyrillic_lines[i]), 79u) << cyrillic_lines[i];
         }
@@ -214,11 +222,11 @@ TEST(Editions, WithBeforeANumberAsItIsSpoken) {
         std::int64_t number;
         bool s_or_z;
     } numbers[] = {
-        {1, false},      {2, false},        {6, false},         {7, true},         {8, false},
-        {10, false},     {17, true},        {18, false},        {70, true},        {79, true},
-        {80, false},     {100, true},       {199, true},        {200, false},      {700, true},
-        {999, false},    {1000, false},     {1100, false},      {2000, false},     {7000, true},
-        {17000, true},   {100000, true},    {1000000, false},   {7000000, true},   {0, false},
+        {1, false},    {2, false},     {6, false},       {7, true},       {8, false},
+        {10, false},   {17, true},     {18, false},      {70, true},      {79, true},
+        {80, false},   {100, true},    {199, true},      {200, false},    {700, true},
+        {999, false},  {1000, false},  {1100, false},    {2000, false},   {7000, true},
+        {17000, true}, {100000, true}, {1000000, false}, {7000000, true}, {0, false},
     };
     for (const auto& n : numbers)
         EXPECT_EQ(game::read_with_s_or_z(n.number), n.s_or_z) << n.number;

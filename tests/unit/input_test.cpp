@@ -58,42 +58,42 @@ INSTANTIATE_TEST_SUITE_P(
 // whole character is taken, and only bytes that do continue it.
 INSTANTIATE_TEST_SUITE_P(
     Utf8, ReadAnswer,
-    testing::Values(AnswerCase{"CyrillicLetter", "\xd0\xb5\n", "\xd0\xb5", "\n"},
-                    AnswerCase{"TwoCyrillicLetters", "\xd0\xb5\xd0\xbd\n", "\xd0\xb5", "\xd0\xbd\n"},
-                    AnswerCase{"ThreeByteCharacter",
-                               "\xe2\x82\xac"
-                               "1",
-                               "\xe2\x82\xac", "1"},
-                    AnswerCase{"Emoji", "\xf0\x9f\x98\x80 2\n", "\xf0\x9f\x98\x80", " 2\n"},
-                    // The edges of the ranges: the lowest three-byte lead
-                    // (Devanagari a) and the highest continuation byte
-                    // (Cyrillic pe).
-                    AnswerCase{"LeadByteE0",
-                               "\xe0\xa4\x85"
-                               "1",
-                               "\xe0\xa4\x85", "1"},
-                    AnswerCase{"ContinuationByteBf",
-                               "\xd0\xbf"
-                               "1",
-                               "\xd0\xbf", "1"},
-                    // The highest two-byte lead (U+07FF, NKo).
-                    AnswerCase{"LeadByteDf",
-                               "\xdf\xbf"
-                               "1",
-                               "\xdf\xbf", "1"},
-                    // The highest four-byte lead.
-                    AnswerCase{"LeadByteF7",
-                               "\xf7\xbf\xbf\xbf"
-                               "1",
-                               "\xf7\xbf\xbf\xbf", "1"},
-                    AnswerCase{"LeadByteCutShortByALetter", "\xe2\x82n", "\xe2\x82", "n"},
-                    AnswerCase{"LeadByteCutShortByTheLineEnd", "\xd0\n1", "\xd0", "\n1"},
-                    AnswerCase{"LeadByteAtTheEndOfInput", "\xf0\x9f", "\xf0\x9f", ""},
-                    AnswerCase{"NoMoreContinuationBytesThanAnnounced", "\xd0\xb5\xb5", "\xd0\xb5",
-                               "\xb5"},
-                    AnswerCase{"StrayContinuationByteStandsAlone", "\x80\x80", "\x80", "\x80"},
-                    AnswerCase{"ByteThatLeadsNothingStandsAlone", "\xf8\x80", "\xf8", "\x80"},
-                    AnswerCase{"Latin1ByteStandsAlone", "\xe9n", "\xe9", "n"}));
+    testing::Values(
+        AnswerCase{"CyrillicLetter", "\xd0\xb5\n", "\xd0\xb5", "\n"},
+        AnswerCase{"TwoCyrillicLetters", "\xd0\xb5\xd0\xbd\n", "\xd0\xb5", "\xd0\xbd\n"},
+        AnswerCase{"ThreeByteCharacter",
+                   "\xe2\x82\xac"
+                   "1",
+                   "\xe2\x82\xac", "1"},
+        AnswerCase{"Emoji", "\xf0\x9f\x98\x80 2\n", "\xf0\x9f\x98\x80", " 2\n"},
+        // The edges of the ranges: the lowest three-byte lead
+        // (Devanagari a) and the highest continuation byte
+        // (Cyrillic pe).
+        AnswerCase{"LeadByteE0",
+                   "\xe0\xa4\x85"
+                   "1",
+                   "\xe0\xa4\x85", "1"},
+        AnswerCase{"ContinuationByteBf",
+                   "\xd0\xbf"
+                   "1",
+                   "\xd0\xbf", "1"},
+        // The highest two-byte lead (U+07FF, NKo).
+        AnswerCase{"LeadByteDf",
+                   "\xdf\xbf"
+                   "1",
+                   "\xdf\xbf", "1"},
+        // The highest four-byte lead.
+        AnswerCase{"LeadByteF7",
+                   "\xf7\xbf\xbf\xbf"
+                   "1",
+                   "\xf7\xbf\xbf\xbf", "1"},
+        AnswerCase{"LeadByteCutShortByALetter", "\xe2\x82n", "\xe2\x82", "n"},
+        AnswerCase{"LeadByteCutShortByTheLineEnd", "\xd0\n1", "\xd0", "\n1"},
+        AnswerCase{"LeadByteAtTheEndOfInput", "\xf0\x9f", "\xf0\x9f", ""},
+        AnswerCase{"NoMoreContinuationBytesThanAnnounced", "\xd0\xb5\xb5", "\xd0\xb5", "\xb5"},
+        AnswerCase{"StrayContinuationByteStandsAlone", "\x80\x80", "\x80", "\x80"},
+        AnswerCase{"ByteThatLeadsNothingStandsAlone", "\xf8\x80", "\xf8", "\x80"},
+        AnswerCase{"Latin1ByteStandsAlone", "\xe9n", "\xe9", "n"}));
 
 struct NumberCase {
     std::string input;
