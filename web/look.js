@@ -1,8 +1,10 @@
 // How the page looks and what it says outside the game, in this one place:
 // the terminal's palette and font (terminal.js), the page's own colours (the
 // stylesheet's custom properties and the page's theme colour, written from
-// here when the site is built: site.cmake), the line that says a game has
-// ended (main.js), and what the screenshot tool and the tests compare with.
+// here when the site is built: site.cmake), the page's words in each edition
+// of the game's texts, the line that says a game has ended among them
+// (main.js, edition.js), and what the screenshot tool and the tests compare
+// with.
 
 // The terminal's colours: its own, and those the game switches to (SGR 37,
 // 40, 91 and 92), which are what the game's console attributes show on a
@@ -17,8 +19,44 @@ export const palette = {
 
 export const fontFamily = '"DejaVu Sans Mono", Consolas, Menlo, monospace';
 
-// What the terminal says when a game has ended.
-export const gameOver = "[Igrata svarshi. Natisni Enter za nova igra.]";
+// What the page says in each edition of the game's texts: beside the game
+// in Latin letters the page speaks English, as it always has; beside the
+// Cyrillic one, Bulgarian. `environment` is what tells the game its edition.
+export const editions = {
+  latin: {
+    lang: "en",
+    environment: [],
+    title: "Tumbarelokvinat",
+    intro:
+      "A number-guessing game. It runs in the terminal below: type your answer and press Enter. " +
+      "The game's texts are Bulgarian in Latin letters.",
+    loading: "Loading the game…",
+    terminal: "The game's terminal: type here",
+    choice: "The game's texts", // the switch between the editions
+    gameOver: "[Igrata svarshi. Natisni Enter za nova igra.]", // in the terminal, when a game has ended
+    noWebAssembly: "The game cannot run here: this browser does not run WebAssembly.",
+    notLoaded: "The game could not be loaded:",
+    stopped: "The game stopped:",
+  },
+  cyrillic: {
+    lang: "bg",
+    environment: ["LANG=bg_BG.UTF-8"],
+    title: "Тумбарелоквинат",
+    intro: "Игра на познаване на числа. Играе се в терминала по-долу: напиши отговора си и натисни Enter.",
+    loading: "Играта се зарежда…",
+    terminal: "Терминалът на играта: пиши тук",
+    choice: "Текстовете на играта",
+    gameOver: "[Играта свърши. Натисни Enter за нова игра.]",
+    noWebAssembly: "Играта не може да върви тук: този браузър не изпълнява WebAssembly.",
+    notLoaded: "Играта не можа да се зареди:",
+    stopped: "Играта спря:",
+  },
+};
+
+// The edition's own name, each in its own script, as the switch offers it.
+export const editionNames = { latin: "Latinica", cyrillic: "Кирилица" };
+
+export const gameOver = editions.latin.gameOver;
 
 // The stylesheet's custom properties, for site.cmake to put in front of it.
 export function customProperties() {

@@ -10,7 +10,8 @@
 // terminal.js are bundled into one main.js, and game.js into another file
 // (web/CMakeLists.txt).
 
-import { gameOver } from "./look.js";
+import { chosenEdition, offerEditions, showPageIn } from "./edition.js";
+import { editions } from "./look.js";
 import { Pty } from "./pty.js";
 import { applyStylesheets, openTerminal, widthsOf } from "./terminal.js";
 
@@ -50,8 +51,10 @@ async function compileGame(url) {
 
 async function main() {
   document.getElementById("not-started")?.remove(); // the script runs
+  let edition = chosenEdition();
+  showPageIn(edition);
   if (typeof WebAssembly !== "object") {
-    showProblem("The game cannot run here: this browser does not run WebAssembly.");
+    showProblem(editions[edition].noWebAssembly);
     return;
   }
   const compiling = compileGame(new URL("tumbarelokvinat.wasm", import.meta.url));
@@ -59,7 +62,7 @@ async function main() {
   loading.catch(() => {}); // said below, once the terminal is open
 
   await applyStylesheets();
-  const terminal = openTerminal(document.getElementById("screen"));
+  const terminal = openTerminal(document.getElementById("screen"), { label: editions[edition].terminal });
   window.terminal = terminal; // for scripts and tests that read the screen
   const pty = new Pty(terminal, { widthOf: widthsOf(terminal) });
   terminal.onData((data) => pty.type(data));
@@ -68,23 +71,46 @@ async function main() {
   try {
     game = await loading;
   } catch (error) {
-    showProblem(`The game could not be loaded: ${error.message}`);
+    showProblem(`${editions[edition].notLoaded} ${error.message}`);
     return;
   }
   keepForOffline();
+
+  // A switch of edition starts a new game in it at once: the game that runs
+  // is interrupted, as Ctrl-C would, or the game-over line is done with, as
+  // Enter would; the new game's menu clears the screen.
+  let running = false;
+  let switching = false;
+  offerEditions(edition, (chosen) => {
+    edition = chosen;
+    terminal.pageTitle = editions[edition].title;
+    terminal.textarea.setAttribute("aria-label", editions[edition].terminal);
+    switching = true;
+    pty.type(running ? "\x03" : "\r");
+  });
+
   const output = { write: (bytes) => pty.write(bytes), isTerminal: true };
   for (;;) {
+    const environment = ["TERM=xterm-256color", ...editions[edition].environment];
     try {
-      await game.runGame(game.module, { input: pty, output, environment: ["TERM=xterm-256color"] });
+      running = true;
+      await game.runGame(game.module, { input: pty, output, environment });
     } catch (error) {
       if (!(error instanceof game.Interrupted)) throw error;
+    } finally {
+      running = false;
     }
     // What was typed for the game that ended is not the next one's: the
     // game-over line stays until Enter is pressed anew.
     pty.dropInput();
-    pty.write(new TextEncoder().encode(`\n${gameOver}\n`));
+    if (switching) {
+      switching = false;
+      continue;
+    }
+    pty.write(new TextEncoder().encode(`\n${editions[edition].gameOver}\n`));
     await nextLine(pty);
+    switching = false;
   }
 }
 
-main().catch((error) => showProblem(`The game stopped: ${error.message}`));
+main().catch((error) => showProblem(`${editions[chosenEdition()].stopped} ${error.message}`));

@@ -37,9 +37,9 @@ export function widthsOf(terminal) {
 }
 
 // Opens the terminal in `element`, in place of what it held, and keeps it
-// sized to the page. Its title is the page's while the game has none.
-export function openTerminal(element) {
-  const pageTitle = document.title;
+// sized to the page. Its title is the page's (terminal.pageTitle) while the
+// game has none; `label` names it for screen readers.
+export function openTerminal(element, { label }) {
   const terminal = new Terminal({
     cols: columns,
     rows,
@@ -59,11 +59,12 @@ export function openTerminal(element) {
     // The game keeps the page's title on the terminal's stack while it runs.
     windowOptions: { pushTitle: true, popTitle: true },
   });
-  terminal.onTitleChange((title) => (document.title = title || pageTitle));
+  terminal.pageTitle = document.title;
+  terminal.onTitleChange((title) => (document.title = title || terminal.pageTitle));
   element.replaceChildren();
   terminal.open(element);
   terminal.attachCustomKeyEventHandler(browserKeys(terminal)); // with its text area there
-  terminal.textarea.setAttribute("aria-label", "The game's terminal: type here");
+  terminal.textarea.setAttribute("aria-label", label);
   takePastes(terminal);
   handOnTextWithoutKeys(terminal);
   commitsAtOnce(terminal);

@@ -19,6 +19,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { devices } from "playwright-core";
+import { editions } from "../look.js";
 import {
   colour,
   coloursOf,
@@ -73,7 +74,7 @@ async function menusDrawn(page) {
 
 // A page of its own, in a fresh context (`prepare(context)` runs before the
 // page opens); its errors fail the test that reads them (page.errors).
-async function openPage(options = desktop, { serviceWorkers = "block", prepare = async () => {} } = {}) {
+async function openPage(options = desktop, { serviceWorkers = "block", prepare = async () => {}, prompt = menuPrompt } = {}) {
   const context = await browser.newContext({ ...options, serviceWorkers });
   await prepare(context);
   const page = await context.newPage();
@@ -81,7 +82,7 @@ async function openPage(options = desktop, { serviceWorkers = "block", prepare =
   page.on("pageerror", (error) => page.errors.push(error.message));
   page.on("console", (message) => message.type() === "error" && page.errors.push(message.text()));
   await page.goto(server.url);
-  await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt));
+  await waitFor(page, "the menu", (lines) => lastLine(lines).includes(prompt));
   return page;
 }
 
@@ -119,9 +120,10 @@ function watchLongTasks() {
 const engines = [
   {
     name: "Chromium",
-    open: (options = desktop, { serviceWorkers = "block", watchingTasks = false } = {}) =>
+    open: (options = desktop, { serviceWorkers = "block", watchingTasks = false, prompt } = {}) =>
       openPage(options, {
         serviceWorkers,
+        prompt,
         prepare: async (context) => {
           await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
           if (watchingTasks) await context.addInitScript(watchLongTasks);
@@ -158,24 +160,29 @@ const engines = [
     // Its pages keep service workers; a test that wants none uses Chromium.
     // A phone is its descriptor from playwright-core: its size, pixel ratio,
     // touch and user agent, which BiDi sets as well.
+    // A page in another language than the machine's opens in a Firefox of
+    // its own, which closing the page closes.
     async open(
-      { viewport, deviceScaleFactor = 1, isMobile = false, hasTouch = false, userAgent } = desktop,
-      { watchingTasks = false } = {},
+      { viewport, deviceScaleFactor = 1, isMobile = false, hasTouch = false, userAgent, locale } = desktop,
+      { watchingTasks = false, prompt = menuPrompt } = {},
     ) {
-      const page = await firefox.newPage();
+      const own = locale ? await launchFirefox({ languages: locale }) : null;
+      const page = await (own ?? firefox).newPage();
+      page.ownBrowser = own;
       if (userAgent) await page.setUserAgent(userAgent);
       await page.setViewport({ ...viewport, deviceScaleFactor, isMobile, hasTouch });
       page.errors = [];
       page.on("pageerror", (error) => page.errors.push(error.message));
       if (watchingTasks) await page.evaluateOnNewDocument(watchLongTasks);
       await page.goto(server.url);
-      await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
+      await waitFor(page, "the menu", (lines) => lastLine(lines).includes(prompt), 15_000);
       return page;
     },
     async close(page) {
       assert.deepEqual(page.errors, []);
       await page.setOfflineMode(false);
       await page.close();
+      await page.ownBrowser?.close();
     },
     offline: (page) => page.setOfflineMode(true),
     resize: (page, viewport) => page.setViewport(viewport),
@@ -295,6 +302,66 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
   });
 });
 
+// The game in Cyrillic where the browser's first language is Bulgarian, and
+// the switch under the terminal that changes the edition for anyone.
+const cyrillicPrompt = "Вашият избор:";
+
+for (const engine of engines) describe(`the game's two editions, in ${engine.name}`, () => {
+  const heading = (page) => page.evaluate(() => document.querySelector("h1").textContent);
+  const checked = (page) => page.evaluate(() => document.querySelector("#edition input:checked")?.value);
+
+  test("a browser set to Bulgarian plays in Cyrillic, and the page speaks Bulgarian with it", async () => {
+    const page = await engine.open({ ...desktop, locale: "bg-BG" }, { prompt: cyrillicPrompt });
+    let shown = await linesOf(page);
+    assert.match(shown[3], /^\| {27}Тумбарелоквинат \(v1\.0\) {28}\|$/);
+    assert.deepEqual(await coloursOf(page, "Тумбарелоквинат (v1.0)"), { fg: colour.brightGreen, bg: colour.black });
+    assert.equal(await page.title(), "Тумбарелоквинат v1");
+    assert.equal(await heading(page), "Тумбарелоквинат");
+    assert.equal(await checked(page), "cyrillic");
+    await enter(page, "1");
+    await waitFor(page, "the digit count", (lines) => lastLine(lines).endsWith("(МАКС. 5-цифрено) :"));
+    assert.deepEqual(await coloursOf(page, "(МАКС. 5-цифрено)"), { fg: colour.brightRed, bg: colour.black });
+    await enter(page, "0");
+    await waitFor(page, "the play-again question", (lines) => lastLine(lines).endsWith("(д/н)"));
+    await enter(page, "н");
+    await waitFor(page, "the menu again", (lines) => lastLine(lines).includes(cyrillicPrompt));
+    await enter(page, "3");
+    shown = await waitFor(page, "the end", (lines) => lastLine(lines) === editions.cyrillic.gameOver);
+    assert.equal(await page.title(), "Тумбарелоквинат");
+    await engine.close(page);
+  });
+
+  test("the switch under the terminal, reached by keyboard, changes the edition at once and is remembered", async () => {
+    const page = await engine.open();
+    try {
+      assert.equal(await checked(page), "latin");
+      await page.click(".xterm-screen");
+      await page.keyboard.press("Tab"); // out of the terminal, to the switch
+      assert.equal(await page.evaluate(() => document.activeElement.name), "edition");
+      await page.keyboard.press("ArrowDown");
+      await waitFor(page, "the menu in Cyrillic", (lines) => lastLine(lines).includes(cyrillicPrompt));
+      assert.equal(await heading(page), "Тумбарелоквинат");
+      assert.equal(await page.title(), "Тумбарелоквинат v1");
+
+      await page.reload();
+      await waitFor(page, "the menu in Cyrillic after a reload", (lines) => lastLine(lines).includes(cyrillicPrompt), 15_000);
+      assert.equal(await checked(page), "cyrillic");
+
+      // At the end of a game, the switch starts the next one.
+      await page.click(".xterm-screen");
+      await enter(page, "3");
+      await waitFor(page, "the end", (lines) => lastLine(lines) === editions.cyrillic.gameOver);
+      await page.click("#edition input[value=latin]");
+      await waitFor(page, "the menu in Latin letters", (lines) => lastLine(lines).includes(menuPrompt));
+      assert.equal(await heading(page), "Tumbarelokvinat");
+      assert.equal(await page.title(), "Tumbarelokvinat v1");
+    } finally {
+      await page.evaluate(() => localStorage.clear()); // the next test's page starts afresh
+    }
+    await engine.close(page);
+  });
+});
+
 // The policy a careful host sends, as the README states it.
 const strictPolicy =
   "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'";
@@ -391,7 +458,8 @@ test("what a game left unread does not start the next one", async () => {
 // reports after eight seconds, when none of the page's code has run.
 for (const [what, missing, notice, said, timeout] of [
   ["the game", "tumbarelokvinat.wasm", "#problem", /^The game could not be loaded: .*tumbarelokvinat\.wasm: 404/, 30_000],
-  ["its script", "main.js", "#not-started", /^The game could not start/, 15_000],
+  // In both languages: the edition the visitor wanted is not known then.
+  ["its script", "main.js", "#not-started", /^The game could not start.*\s+Играта не можа да започне/s, 15_000],
 ]) {
   test(`a page that cannot load ${what} says so`, async () => {
     const context = await browser.newContext({ serviceWorkers: "block" });
@@ -399,7 +467,7 @@ for (const [what, missing, notice, said, timeout] of [
     await page.route(`**/${missing}`, (route) => route.fulfill({ status: 404 }));
     await page.goto(server.url);
     await page.locator(notice).waitFor({ state: "visible", timeout });
-    assert.match(await page.locator(notice).textContent(), said);
+    assert.match((await page.locator(notice).textContent()).trim(), said);
     await context.close();
   });
 }

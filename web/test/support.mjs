@@ -65,11 +65,13 @@ export function launchChromium({ userDataDir } = {}) {
   return userDataDir ? chromium.launchPersistentContext(userDataDir, options) : chromium.launch(options);
 }
 
-export function launchFirefox() {
+// With `languages` ("bg-BG"), a Firefox whose preferred languages are those.
+export function launchFirefox({ languages } = {}) {
   return puppeteer.launch({
     browser: "firefox",
     executablePath: process.env.FIREFOX ?? "/usr/bin/firefox-esr",
     headless: true,
+    extraPrefsFirefox: languages ? { "intl.accept_languages": languages } : {},
   });
 }
 
