@@ -883,18 +883,18 @@ describe("offline and installable", () => {
       if (entry.isFile()) await utimes(join(entry.parentPath ?? entry.path, entry.name), then, then);
   }
 
-  // Makes the site in `dir` another build: its page says so in its heading
-  // and in window.build, and its service worker keeps it under a cache of its
+  // Makes the site in `dir` another build: its page says so in its html
+  // element's data-build and its script in window.build, and its service worker keeps it under a cache of its
   // own, as a real rebuild's hash would name it.
   async function rebuild(dir, name) {
     const edit = async (file, change) => writeFile(join(dir, file), change(await readFile(join(dir, file), "utf8")));
-    await edit("index.html", (html) => html.replace("<h1 lang=\"en\">Tumbarelokvinat", `<h1 lang="en">Tumbarelokvinat, ${name}`));
+    await edit("index.html", (html) => html.replace("<html ", `<html data-build="${name}" `));
     await edit("main.js", (js) => `window.build = ${JSON.stringify(name)};\n${js}`);
     await edit("sw.js", (js) => js.replace(/(const cache = `\$\{copy\})[0-9a-f]{16}`/, `$1${name}\``));
   }
 
   const whatRuns = (page) =>
-    page.evaluate(() => ({ heading: document.querySelector("h1").textContent, build: window.build ?? "the first" }));
+    page.evaluate(() => ({ page: document.documentElement.dataset.build ?? "the first", build: window.build ?? "the first" }));
 
   // The caches on the page's origin, each by its last word (the build), with
   // whether the main.js it keeps is a rebuilt one; once `settled` holds for
@@ -948,7 +948,7 @@ describe("offline and installable", () => {
       await dateFiles(dir, 2);
       await page.reload();
       await menuOf(page, "the new build's menu");
-      assert.deepEqual(await whatRuns(page), { heading: "Tumbarelokvinat, rebuilt", build: "rebuilt" });
+      assert.deepEqual(await whatRuns(page), { page: "rebuilt", build: "rebuilt" });
       assert.deepEqual(
         await cachesOf(page, (kept) => Object.keys(kept).join() === "rebuilt"),
         { rebuilt: true },
@@ -958,7 +958,7 @@ describe("offline and installable", () => {
       await context.setOffline(true);
       await page.reload();
       await menuOf(page, "the menu, offline");
-      assert.deepEqual(await whatRuns(page), { heading: "Tumbarelokvinat, rebuilt", build: "rebuilt" });
+      assert.deepEqual(await whatRuns(page), { page: "rebuilt", build: "rebuilt" });
     }, threeDaysOld);
   });
 
@@ -980,7 +980,7 @@ describe("offline and installable", () => {
       await context.setOffline(true);
       await page.goto(`${url}games/tumb-old/`);
       await menuOf(page, "the first copy's menu, offline");
-      assert.deepEqual(await whatRuns(page), { heading: "Tumbarelokvinat, old", build: "old" });
+      assert.deepEqual(await whatRuns(page), { page: "old", build: "old" });
     }, twoCopies);
   });
 
@@ -989,14 +989,14 @@ describe("offline and installable", () => {
       await page.goto(url);
       await serviceWorkerInCharge(page);
       const index = join(dir, "index.html");
-      await writeFile(index, (await readFile(index, "utf8")).replace("<h1 lang=\"en\">Tumbarelokvinat", "<h1 lang=\"en\">Tumbarelokvinat, rebuilt"));
+      await writeFile(index, (await readFile(index, "utf8")).replace("<html ", '<html data-build="rebuilt" '));
       // The server's Last-Modified has whole seconds: a rebuild within the
       // same second as the first copy would be "not modified" to any client.
       // A build of a minute later is what a real update looks like.
       const aMinuteLater = new Date(Date.now() + 60_000);
       await utimes(index, aMinuteLater, aMinuteLater);
       await page.reload();
-      assert.equal(await page.locator("h1").textContent(), "Tumbarelokvinat, rebuilt");
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.build), "rebuilt");
     });
   });
 });
