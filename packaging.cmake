@@ -28,17 +28,25 @@ install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Compressed as Debian's packages carry them: gzip -9n, without the name and
 # time of the file, so that the same source gives the same bytes.
+# Files of the same name (the manual page in each language) are told apart
+# by the directory of the build they come from.
 function(install_gzipped source destination)
   get_filename_component(name ${source} NAME)
   get_filename_component(source ${source} ABSOLUTE)
-  set(gzipped ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
+  get_filename_component(from ${source} DIRECTORY)
+  file(RELATIVE_PATH under ${CMAKE_CURRENT_BINARY_DIR} ${from})
+  if(under MATCHES "^\\.\\.") # not from the build: the source tree
+    set(under "")
+  endif()
+  set(gzipped ${CMAKE_CURRENT_BINARY_DIR}/${under}/${name}.gz)
+  string(MAKE_C_IDENTIFIER "${under}_${name}" target)
   add_custom_command(
     OUTPUT ${gzipped}
     COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" gzip ${source} ${gzipped}
     DEPENDS ${source}
     COMMENT "Compressing ${name}"
     VERBATIM)
-  add_custom_target(${name}.gz ALL DEPENDS ${gzipped})
+  add_custom_target(${target}.gz ALL DEPENDS ${gzipped})
   install(FILES ${gzipped} DESTINATION ${destination})
 endfunction()
 
@@ -46,6 +54,9 @@ if(UNIX)
   # The manual page names the version that project() sets.
   configure_file(docs/tumbarelokvinat.6.in tumbarelokvinat.6 @ONLY)
   install_gzipped(${CMAKE_CURRENT_BINARY_DIR}/tumbarelokvinat.6 ${CMAKE_INSTALL_MANDIR}/man6) # section 6, the games
+  # In Bulgarian, where man -L bg finds it.
+  configure_file(docs/tumbarelokvinat.bg.6.in bg/tumbarelokvinat.6 @ONLY)
+  install_gzipped(${CMAKE_CURRENT_BINARY_DIR}/bg/tumbarelokvinat.6 ${CMAKE_INSTALL_MANDIR}/bg/man6)
   install_gzipped(packaging/changelog ${CMAKE_INSTALL_DOCDIR})           # in Debian's format
 endif()
 
@@ -57,7 +68,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "The computer thinks of a number of up to four digits and the player finds
 it by guessing; every wrong guess gets a red hint, higher or lower, and the
 green message at the end names the number and the attempts. The texts are
-Bulgarian, written in plain ASCII letters.")
+Bulgarian: in Cyrillic where the player's language is Bulgarian in UTF-8,
+and in plain ASCII letters everywhere else.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

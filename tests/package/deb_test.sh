@@ -49,6 +49,7 @@ grep -Eq '^ Depends: .*libc6.*libstdc\+\+6|^ Depends: .*libstdc\+\+6.*libc6' <<<
 
 dpkg-deb -x "$deb" "$work/root"
 for file in usr/games/tumbarelokvinat usr/share/man/man6/tumbarelokvinat.6.gz \
+    usr/share/man/bg/man6/tumbarelokvinat.6.gz \
     usr/share/doc/tumbarelokvinat/README.md usr/share/doc/tumbarelokvinat/copyright \
     usr/share/doc/tumbarelokvinat/changelog.gz; do
     [ -f "$work/root/$file" ] || fail "the package has no $file"
@@ -61,8 +62,16 @@ zcat "$work/root/usr/share/man/man6/tumbarelokvinat.6.gz" | head -1 | grep -qF "
 grep -q '^License: Expat$' "$work/root/usr/share/doc/tumbarelokvinat/copyright" ||
     fail "the copyright file names no Expat (MIT) licence"
 
-warnings=$(man --warnings -E UTF-8 -l "$work/root/usr/share/man/man6/tumbarelokvinat.6.gz" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
+for page in man6 bg/man6; do
+    warnings=$(man --warnings -E UTF-8 -l "$work/root/usr/share/man/$page/tumbarelokvinat.6.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "the manual page in $page renders with warnings: $warnings"
+done
+zcat "$work/root/usr/share/man/bg/man6/tumbarelokvinat.6.gz" | head -1 | grep -qF "\"Тумбарелоквинат $version\"" ||
+    fail "the Bulgarian manual page does not name version $version"
+# Where a player asks for it in Bulgarian, man finds it.
+found=$(MANPATH="$work/root/usr/share/man" man -w -L bg 6 tumbarelokvinat 2>&1)
+[ "$found" = "$work/root/usr/share/man/bg/man6/tumbarelokvinat.6.gz" ] ||
+    fail "man -L bg finds $found, not the Bulgarian page"
 
 status=0
 output=$(printf '3' | "$work/root/usr/games/tumbarelokvinat") || status=$?
@@ -71,6 +80,8 @@ menus=$(grep -c 'Vashiq izbor: ' <<<"$output" || true)
 [ "$menus" -eq 1 ] || fail "expected exactly one menu, saw $menus"
 grep -q 'Tumbarelokvinat (v1.0)' <<<"$output" || fail "no banner in: $output"
 case $output in *$'\e'*) fail "escape sequences written into a pipe" ;; esac
+output=$(printf '3' | LANG=bg_BG.UTF-8 "$work/root/usr/games/tumbarelokvinat")
+grep -q 'Вашият избор: ' <<<"$output" || fail "no Cyrillic menu for LANG=bg_BG.UTF-8 in: $output"
 
 if [ "$failures" -eq 0 ]; then
     echo "package $(basename "$deb"): lintian, metadata, files, manual page and game as expected"
