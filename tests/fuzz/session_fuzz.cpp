@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes as the player's whole input to a complete session,
-// from the menu to the end, and checks that every input ends the game the
+// from the menu to the end, in each edition of the texts, and checks that every input ends the game the
 // normal way, having written no more than a fixed amount per byte read:
 // the game never writes without reading.
 
@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <sstream>
 #include <streambuf>
 
@@ -42,13 +43,15 @@ int draw_fixed(int upper_bound) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    CountingOutput counter;
-    std::ostream out(&counter);
-    console::use({.colour = true, .control = true});
+    for (const game::Texts* texts : {&game::latin, &game::cyrillic}) {
+        std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+        CountingOutput counter;
+        std::ostream out(&counter);
+        console::use({.colour = true, .control = true});
 
-    game::Session session{in, out, draw_fixed};
-    if (game::play(session) != EXIT_SUCCESS) std::abort();
-    if (counter.written > most_output_per_byte * (size + 1)) std::abort();
+        game::Session session{in, out, draw_fixed, *texts};
+        if (game::play(session) != EXIT_SUCCESS) std::abort();
+        if (counter.written > most_output_per_byte * (size + 1)) std::abort();
+    }
     return 0;
 }
