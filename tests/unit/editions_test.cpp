@@ -111,14 +111,6 @@ std::size_t columns(const std::string& line) {
     return count;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // Input given one line at a time, each echoed into the output as a terminal
 // echoes what the player types, so that a prompt's line ends where the
 // player's Enter ends it.

@@ -9,6 +9,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 // The seam for the hidden number: tests choose it and see the range asked for.
 inline int hidden_number = 42;
@@ -16,6 +17,15 @@ inline int drawn_from = 0;
 inline int draw_fixed(int upper_bound) {
     drawn_from = upper_bound;
     return hidden_number;
+}
+
+// The lines of what a screen wrote, without their line ends.
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 class Screens : public testing::Test {

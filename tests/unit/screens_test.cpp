@@ -23,14 +23,6 @@ TEST_F(Screens, MenuShowsTheBannerAndTheMenu) {
     EXPECT_EQ(shown(), menu());
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // Each line must fit one line of an 80-column console, or it wraps.
 TEST_F(Screens, MenuLinesFitAnEightyColumnConsole) {
     type("3");
