@@ -21,9 +21,11 @@ async function nextLine(pty) {
   while (pty.read(Infinity) === null) await pty.whenReady();
 }
 
-function showProblem(text) {
+// Says what went wrong, in the words of `edition`.
+function showProblem(edition, say) {
   const problem = document.getElementById("problem");
-  problem.textContent = text;
+  problem.textContent = say(editions[edition]);
+  problem.lang = editions[edition].lang;
   problem.hidden = false;
 }
 
@@ -54,7 +56,7 @@ async function main() {
   let edition = chosenEdition();
   showPageIn(edition);
   if (typeof WebAssembly !== "object") {
-    showProblem(editions[edition].noWebAssembly);
+    showProblem(edition, (words) => words.noWebAssembly);
     return;
   }
   const compiling = compileGame(new URL("tumbarelokvinat.wasm", import.meta.url));
@@ -71,7 +73,7 @@ async function main() {
   try {
     game = await loading;
   } catch (error) {
-    showProblem(`${editions[edition].notLoaded} ${error.message}`);
+    showProblem(edition, (words) => `${words.notLoaded} ${error.message}`);
     return;
   }
   keepForOffline();
@@ -113,4 +115,4 @@ async function main() {
   }
 }
 
-main().catch((error) => showProblem(`${editions[chosenEdition()].stopped} ${error.message}`));
+main().catch((error) => showProblem(chosenEdition(), (words) => `${words.stopped} ${error.message}`));

@@ -456,13 +456,14 @@ test("what a game left unread does not start the next one", async () => {
 // What the page says when a file it needs is missing: the game's code,
 // which its script reports, or the script itself, which the stylesheet
 // reports after eight seconds, when none of the page's code has run.
-for (const [what, missing, notice, said, timeout] of [
+for (const [what, missing, notice, said, timeout, locale = "en-US"] of [
   ["the game", "tumbarelokvinat.wasm", "#problem", /^The game could not be loaded: .*tumbarelokvinat\.wasm: 404/, 30_000],
+  ["the game, in Bulgarian", "tumbarelokvinat.wasm", "#problem", /^Играта не можа да се зареди: .*\.wasm: 404/, 30_000, "bg-BG"],
   // In both languages: the edition the visitor wanted is not known then.
   ["its script", "main.js", "#not-started", /^The game could not start.*\s+Играта не можа да започне/s, 15_000],
 ]) {
   test(`a page that cannot load ${what} says so`, async () => {
-    const context = await browser.newContext({ serviceWorkers: "block" });
+    const context = await browser.newContext({ serviceWorkers: "block", locale });
     const page = await context.newPage();
     await page.route(`**/${missing}`, (route) => route.fulfill({ status: 404 }));
     await page.goto(server.url);
