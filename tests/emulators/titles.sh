@@ -5,13 +5,17 @@
 # the title is read (xdotool getwindowname) at each step. Where the terminal
 # keeps a title stack (xterm) the player's own title comes back; where it has
 # none (rxvt-unicode, st), the game's title does not stay: the window is
-# named after the player's shell.
+# named after the player's shell. All of it twice: in the game's Latin
+# edition, and in its Cyrillic one (started with LANG=bg_BG.UTF-8), whose
+# title the terminals show in UTF-8, as they run in a UTF-8 locale like a
+# player's (xterm takes titles in UTF-8 only when told: utf8Title).
 #
 #   xvfb-run -a tests/emulators/titles.sh GAME      (make test-emulators)
 set -euo pipefail
 
 game=$(realpath "${1:?usage: $0 GAME}")
-game_title="Tumbarelokvinat v1"
+start_game="" # what the player types to start it, and the title it sets:
+game_title="" # set for each edition below
 passed=0
 failed=0
 
@@ -38,7 +42,8 @@ play() {
     shift 2
     local own="A title of the player's own, number $((passed + failed + 1))"
     local command=("${@/OWN/$own}")
-    SHELL=/bin/bash "${command[@]}" env PS1='$ ' bash --norc --noprofile -i >/dev/null 2>&1 &
+    LC_ALL=C.UTF-8 SHELL=/bin/bash "${command[@]}" \
+        env -u LC_ALL -u LANGUAGE -u LC_MESSAGES LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i >/dev/null 2>&1 &
     local emulator=$!
     local window
     window=$(timeout 20 xdotool search --sync --name "^$own\$" | head -n 1) || true
@@ -50,7 +55,7 @@ play() {
         xdotool windowfocus --sync "$window"
         [[ $when_gone == own ]] && when_gone=$own
         title_becomes "$window" "$own" "before the game" || ok=false
-        type_line "$game"
+        type_line "$start_game"
         title_becomes "$window" "$game_title" "while it runs" || ok=false
         xdotool key ctrl+z
         title_becomes "$window" "$when_gone" "while it is stopped (Ctrl-Z)" || ok=false
@@ -71,9 +76,18 @@ play() {
     fi
 }
 
-play "xterm (a title stack)" own xterm -T OWN -e
-play "rxvt-unicode (no title stack)" bash urxvt -title OWN -e
-play "st (no title stack)" bash st -t OWN -e
+for edition in Latin Cyrillic; do
+    if [[ $edition == Latin ]]; then
+        start_game=$game
+        game_title="Tumbarelokvinat v1"
+    else
+        start_game="LANG=bg_BG.UTF-8 $game"
+        game_title="Тумбарелоквинат v1"
+    fi
+    play "xterm (a title stack), $edition" own xterm -xrm 'XTerm*utf8Title: true' -T OWN -e
+    play "rxvt-unicode (no title stack), $edition" bash urxvt -title OWN -e
+    play "st (no title stack), $edition" bash st -t OWN -e
+done
 
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]
