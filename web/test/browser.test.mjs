@@ -1,12 +1,16 @@
 // The page as visitors meet it, in Chromium and in Firefox ESR alike: a
-// whole session played on the keyboard of a desktop, phones and windows of
-// every size, pastes of any size, and a visit without a network. Then, in
-// Chromium alone, what only its DevTools protocol reaches: the accessibility
-// tree as screen readers get it, keyboards that send text with no key
-// (Input.insertText, Input.imeSetComposition), the clipboard read back, and
-// high contrast. The site is served by a plain static server; what the
-// terminal shows is read from its buffer (window.terminal), colours
-// included, and a failure prints the screen as the player saw it.
+// whole session played on the keyboard of a desktop, both editions of the
+// game's texts and the switch between them, phones and windows of every
+// size, the browser's keys, pastes of any size, and a visit without a
+// network. Then, in Chromium alone, what only its DevTools protocol
+// reaches (puppeteer-core over BiDi has none of it for Firefox): the
+// accessibility tree as screen readers get it, keyboards that send text
+// with no key (Input.insertText, Input.imeSetComposition), high contrast
+// (forced-colors, which Firefox's emulation does not take), and the
+// clipboard read back after a copy (Firefox asks the visitor first). The
+// site is served by a plain static server; what the terminal shows is read
+// from its buffer (window.terminal), colours included, and a failure prints
+// the screen as the player saw it.
 //
 //   node --test web/test/      (make test-web builds the site first)
 //
@@ -187,10 +191,11 @@ const engines = [
     offline: (page) => page.setOfflineMode(true),
     resize: (page, viewport) => page.setViewport(viewport),
     async chord(page, keys) {
-      const [modifier, key] = keys.split("+");
-      await page.keyboard.down(modifier);
+      const modifiers = keys.split("+");
+      const key = modifiers.pop();
+      for (const modifier of modifiers) await page.keyboard.down(modifier);
       await page.keyboard.press(key);
-      await page.keyboard.up(modifier);
+      for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
     },
     // BiDi gives no reading of a page's heap, nor does Firefox to the page.
     async peakHeap(page, during) {
@@ -565,7 +570,7 @@ for (const engine of engines) describe(`every screen size, in ${engine.name}`, (
   });
 });
 
-describe("screen readers and keyboards", () => {
+describe("screen readers, in Chromium", () => {
   let page;
 
   before(async () => (page = await openPage()));
@@ -613,6 +618,24 @@ describe("screen readers and keyboards", () => {
     const texts = await accessibleTexts();
     assert.ok(texts.some((node) => node.includes("** Nagore :")), texts.join("\n"));
   });
+});
+
+// The browser's keys, in both engines, at a round's guess: Tab leaves the
+// terminal, Ctrl+Z does nothing, the paste keys paste.
+for (const engine of engines) describe(`the keyboard, in ${engine.name}`, () => {
+  let page;
+
+  before(async () => {
+    page = await engine.open();
+    await page.click(".xterm-screen");
+    await enter(page, "1");
+    await startRoundOfTwoDigits(page);
+    await enter(page, "0");
+    await waitFor(page, "the hint", (lines) => lastLine(lines) === "** Nagore :");
+  });
+  after(() => engine.close(page));
+
+  const hints = async () => count(await linesOf(page), "** Nagore :");
 
   test("Tab and Shift+Tab move the focus out of the terminal, typing nothing", async () => {
     const inTerminal = () => page.evaluate(() => document.activeElement === window.terminal.textarea);
@@ -620,7 +643,7 @@ describe("screen readers and keyboards", () => {
     await page.keyboard.press("Tab");
     assert.equal(await inTerminal(), false, "Tab leaves the terminal");
     await page.click(".xterm-screen");
-    await page.keyboard.press("Shift+Tab");
+    await engine.chord(page, "Shift+Tab");
     assert.equal(await inTerminal(), false, "Shift+Tab leaves the terminal");
     await page.click(".xterm-screen");
     await enter(page, "0");
@@ -630,7 +653,7 @@ describe("screen readers and keyboards", () => {
 
   test("Ctrl+Z does nothing: no ^Z, and nothing typed is lost", async () => {
     await page.keyboard.type("10");
-    await page.keyboard.press("Control+z");
+    await engine.chord(page, "Control+z");
     await enter(page, "0");
     const shown = await waitFor(page, "the answer to 100", (lines) => lastLine(lines) === "** Nadolu :");
     assert.ok(shown.includes("** Nagore : 100"), `100 went in whole:\n${await screenOf(page)}`);
@@ -648,6 +671,16 @@ describe("screen readers and keyboards", () => {
     );
     assert.ok(scrollbar.left >= screen.right - 0.5, `scrollbar ${JSON.stringify(scrollbar)}, columns ${JSON.stringify(screen)}`);
   });
+
+  for (const keys of ["Control+v", "Control+Shift+v", "Shift+Insert"]) {
+    test(`${keys} pastes`, async () => {
+      const before = await hints();
+      await page.click(".xterm-screen"); // and the click lets the page write to the clipboard
+      await page.evaluate(() => navigator.clipboard.writeText("0\n")); // too low, in every round
+      await engine.chord(page, keys);
+      await waitFor(page, "the pasted guess answered", (lines) => count(lines, "** Nagore :") === before + 1);
+    });
+  }
 });
 
 // Keyboards that send text with no key event: voice typing and a phone
@@ -711,7 +744,9 @@ describe("every keyboard's text", () => {
   });
 });
 
-describe("copy and paste", () => {
+// Copying needs the clipboard read back, which Firefox lets a page do only
+// after the visitor has answered its paste prompt.
+describe("copy, in Chromium", () => {
   let page;
 
   before(async () => {
@@ -721,7 +756,6 @@ describe("copy and paste", () => {
   after(() => closeChecked(page));
 
   const clipboard = () => page.evaluate(() => navigator.clipboard.readText());
-  const copy = (text) => page.evaluate((text) => navigator.clipboard.writeText(text), text);
 
   test("Ctrl+C with text selected copies it and leaves the game alone", async () => {
     await page.click(".xterm-screen");
@@ -732,15 +766,6 @@ describe("copy and paste", () => {
     await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
   });
 
-  for (const keys of ["Control+v", "Control+Shift+v", "Shift+Insert"]) {
-    test(`${keys} pastes`, async () => {
-      const menus = await menusDrawn(page);
-      await copy("x\n2\n"); // from the help screen to the menu and back
-      await page.keyboard.press(keys);
-      await page.waitForFunction((menus) => window.menusDrawn === menus + 1, menus);
-      await waitFor(page, "the help screen again", (lines) => lastLine(lines).includes(helpPrompt));
-    });
-  }
 });
 
 for (const engine of engines) describe(`pastes of any size, in ${engine.name}`, () => {
