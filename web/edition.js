@@ -3,7 +3,7 @@
 // Cyrillic one where the browser's first preferred language is Bulgarian,
 // and the Latin one everywhere else. The page's own words follow it.
 
-import { editionNames, editions } from "./look.js";
+import { editions } from "./look.js";
 
 const remembered = "tumbarelokvinat edition";
 
@@ -45,20 +45,17 @@ export function showPageIn(edition) {
     choice.checked = choice.value === edition;
 }
 
-// Shows the switch, checked at `edition`; `switched(edition)` runs when the
-// visitor picks the other one, which is remembered.
-export function offerEditions(edition, switched) {
+// Shows the switch (checked by showPageIn()); `switched(edition)` runs when
+// the visitor picks the other edition, which is remembered.
+export function offerEditions(switched) {
   const choices = document.getElementById("edition");
-  for (const [name, label] of Object.entries(editionNames)) {
-    const choice = choices.querySelector(`input[value="${name}"]`);
-    choice.nextSibling.textContent = ` ${label}`;
+  for (const choice of choices.querySelectorAll("input")) {
     choice.addEventListener("change", () => {
       if (!choice.checked) return;
-      remember(name);
-      showPageIn(name);
-      switched(name);
+      remember(choice.value);
+      showPageIn(choice.value);
+      switched(choice.value);
     });
   }
-  showPageIn(edition);
   choices.hidden = false;
 }

@@ -53,9 +53,6 @@ export const editions = {
   },
 };
 
-// The edition's own name, each in its own script, as the switch offers it.
-export const editionNames = { latin: "Latinica", cyrillic: "Кирилица" };
-
 export const gameOver = editions.latin.gameOver;
 
 // The stylesheet's custom properties, for site.cmake to put in front of it.

@@ -83,7 +83,7 @@ async function main() {
   // Enter would; the new game's menu clears the screen.
   let running = false;
   let switching = false;
-  offerEditions(edition, (chosen) => {
+  offerEditions((chosen) => {
     edition = chosen;
     terminal.pageTitle = editions[edition].title;
     terminal.textarea.setAttribute("aria-label", editions[edition].terminal);

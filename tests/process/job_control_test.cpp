@@ -293,10 +293,13 @@ TEST_P(Continued, ShowsTheLineItWaitsAtAgain) {
     EXPECT_TRUE(shell.exit());
 }
 
-const std::string digit_count_line =
-    " Predloji chislo do koeto 6te poznavash " + red_sgr + "(MAX : 5 cifreno)" + normal_sgr + " : ";
-const std::string help_line = " Natisni 1 za da se varnesh v glavnoto menu. ";
-const std::string hint_line = red_sgr + "** Nagore : " + normal_sgr;
+// The prompts' lines: what follows the last line end the game wrote there.
+std::string last_line_of(const std::string& text) {
+    return text.substr(text.rfind('\n') + 1);
+}
+const std::string digit_count_line = last_line_of(digit_count_prompt(texts::terminal));
+const std::string help_line = last_line_of(help);
+const std::string hint_line = last_line_of(higher(texts::terminal));
 
 INSTANTIATE_TEST_SUITE_P(
     AtEachPrompt, Continued,

@@ -35,7 +35,7 @@ inline const Style plain{};
 inline const std::string game_title = "\x1b[22;2t\x1b]2;Tumbarelokvinat v1\x1b\\";
 inline const Style terminal{
     .clear = clear_screen,
-    .title = "\x1b[22;2t\x1b]2;Tumbarelokvinat v1\x1b\\",
+    .title = game_title,
     .red = red_sgr,
     .normal = normal_sgr,
     .green = green_sgr,

@@ -789,21 +789,6 @@ for (const engine of engines) describe(`pastes of any size, in ${engine.name}`, 
   const longestTask = () => page.evaluate(() => window.longestTask);
   const startWatching = () => page.evaluate(() => (window.longestTask = 0));
 
-  // Waits for the line above the cursor, read alone: reading the whole
-  // buffer as often would slow the page it watches.
-  async function waitForLastWritten(text, timeout) {
-    const deadline = Date.now() + timeout;
-    const lastWritten = () =>
-      page.evaluate(() => {
-        const buffer = window.terminal.buffer.active;
-        return buffer.getLine(buffer.baseY + buffer.cursorY - 1)?.translateToString(true);
-      });
-    while ((await lastWritten()) !== text) {
-      if (Date.now() > deadline) throw new Error(`waited for "${text}"; the player saw:\n${await screenOf(page)}`);
-      await new Promise((resolve) => setTimeout(resolve, 250));
-    }
-  }
-
   test("100,000 lines of 2: every visit to the help screen and back drawn, the page answering throughout", async () => {
     const menus = await menusDrawn(page);
     await startWatching();
@@ -811,7 +796,18 @@ for (const engine of engines) describe(`pastes of any size, in ${engine.name}`, 
     const heap = await engine.peakHeap(page, async () => {
       await paste("2\n".repeat(100_000));
       await enter(page, "3"); // after the paste, at the menu it ends in
-      await waitForLastWritten(gameOver, 120_000);
+      // The line above the cursor, read alone, and seldom: reading the whole
+      // buffer as often as waitFor() does would slow the page it watches.
+      await until(
+        page,
+        "the end of the game",
+        (gameOver) => {
+          const buffer = window.terminal.buffer.active;
+          return buffer.getLine(buffer.baseY + buffer.cursorY - 1)?.translateToString(true) === gameOver;
+        },
+        gameOver,
+        { timeout: 120_000, interval: 250 },
+      );
     });
     const took = Date.now() - started;
     const shown = await linesOf(page);

@@ -108,13 +108,13 @@ export async function waitFor(page, what, seen, timeout = 5000) {
   }
 }
 
-// Waits until `holds(arg)`, run in the page, is true; the same in both
-// browsers, whose own ways to wait differ.
-export async function until(page, what, holds, arg, timeout = 5000) {
+// Waits until `holds(arg)`, run in the page, is true, looking every
+// `interval` ms; the same in both browsers, whose own ways to wait differ.
+export async function until(page, what, holds, arg, { timeout = 5000, interval = 20 } = {}) {
   const deadline = Date.now() + timeout;
   while (!(await page.evaluate(holds, arg))) {
     if (Date.now() > deadline) throw new Error(`waited for ${what}; the player saw:\n${await screenOf(page)}`);
-    await pause(20);
+    await pause(interval);
   }
 }
 
