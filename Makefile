@@ -3,9 +3,12 @@
 # Every target first checks that the Debian packages it needs are there
 # (tools/prerequisites): as root it installs what is missing, otherwise it
 # says what to install, before anything is built.
-# PRESET=ci turns warnings into errors, as CI builds.
+# PRESET=ci turns warnings into errors, as make check and CI build, in a
+# tree of its own (build-ci/).
 
 PRESET       ?= dev
+BUILD_DIR     = $(if $(filter ci,$(PRESET)),build-ci,build)
+VERSION      := $(shell sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' debian/changelog)
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 45
 MAKEFLAGS    += --no-print-directory
@@ -14,28 +17,28 @@ NEED = @tools/prerequisites
 # Configures and builds preset $(1); any further words are build options.
 BUILD = cmake --preset $(1) >/dev/null && cmake --build --preset $(1) -j $(JOBS) $(2)
 
-.PHONY: all help build play test test-package sanitize fuzz check windows test-windows web play-web test-web test-emulators package screenshot bench bench-web clean
+.PHONY: all help build play test test-package sanitize fuzz check windows test-windows web play-web test-web test-emulators dist package screenshot bench bench-web clean
 
 all: build
 
 help: ## this list
 	@sed -n 's/^\([a-z-]*\):.*## \(.*\)/  make \1\t\2/p' $(firstword $(MAKEFILE_LIST)) | expand -t 24
 
-build: ## the game: build/tumbarelokvinat
+build: ## the game: build/tumbarelokvinat (build-ci/ with PRESET=ci)
 	$(NEED) build
 	$(call BUILD,$(PRESET),--target tumbarelokvinat)
 
 play: build ## builds the game and starts it
-	./build/tumbarelokvinat
+	./$(BUILD_DIR)/tumbarelokvinat
 
 test: ## the game's unit, process and pseudo-terminal tests
 	$(NEED) test
 	$(call BUILD,$(PRESET))
 	ctest --preset $(PRESET) -j $(JOBS) -LE package
 
-# The Debian package, built in a release tree of its own and checked from
-# outside (lintian among others).
-test-package: ## the Debian package, built and checked
+# The Debian package, built twice as make package builds it, the builds
+# compared, and checked from outside (lintian among others).
+test-package: ## the Debian package, built twice and checked
 	$(NEED) test-package
 	$(call BUILD,$(PRESET))
 	ctest --preset $(PRESET) -L package
@@ -54,9 +57,9 @@ fuzz: ## whole sessions from random input, FUZZ_SECONDS long
 	build-fuzz/session_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
 	    -dict=tests/fuzz/game.dict build-fuzz/corpus tests/fuzz/corpus
 
-check: ## test, sanitize, fuzz and test-package: what CI runs first
+check: ## test, sanitize, fuzz and test-package, warnings as errors: what CI runs first
 	$(NEED) check
-	$(MAKE) test sanitize fuzz test-package
+	$(MAKE) test sanitize fuzz test-package PRESET=ci
 
 # The Windows build: a static .exe cross-built with mingw-w64.
 windows: ## the Windows .exe, cross-built with mingw-w64
@@ -83,7 +86,7 @@ test-windows: ## the Windows build's tests under Wine
 	export LOCPATH="$$WINEPREFIX/locales"; mkdir "$$LOCPATH"; \
 	localedef -i bg_BG -f UTF-8 "$$LOCPATH/bg_BG.UTF-8"; \
 	script -qec "ctest --preset windows" /dev/null </dev/null; \
-	TUMBARELOKVINAT_WINDOWS_GAME="$(CURDIR)/build-windows/tumbarelokvinat.exe" build/tests/process_tests
+	TUMBARELOKVINAT_WINDOWS_GAME="$(CURDIR)/build-windows/tumbarelokvinat.exe" $(BUILD_DIR)/tests/process_tests
 
 # The web page: build-web/site/, the game as WebAssembly in a terminal, and
 # build-web/test-site/, the same with the checks the tests run it with.
@@ -106,7 +109,7 @@ test-web: ## the .wasm's process tests, the page in Chromium and Firefox
 	$(NEED) test-web
 	$(MAKE) web
 	$(call BUILD,$(PRESET),--target process_tests record_session)
-	TUMBARELOKVINAT_WASI_GAME="$(CURDIR)/build-web/test-site/tumbarelokvinat.wasm" build/tests/process_tests
+	TUMBARELOKVINAT_WASI_GAME="$(CURDIR)/build-web/test-site/tumbarelokvinat.wasm" $(BUILD_DIR)/tests/process_tests
 	node --test web/test/
 
 # The window's title in real terminal emulators (xterm, which keeps a title
@@ -114,16 +117,30 @@ test-web: ## the .wasm's process tests, the page in Chromium and Firefox
 test-emulators: ## the window's title in xterm, rxvt-unicode and st
 	$(NEED) test-emulators
 	$(call BUILD,$(PRESET),--target tumbarelokvinat)
-	xvfb-run -a tests/emulators/titles.sh build/tumbarelokvinat
+	xvfb-run -a tests/emulators/titles.sh $(BUILD_DIR)/tumbarelokvinat
 
-# dist/tumbarelokvinat_<version>_<arch>.deb, and, where the Windows build
-# exists, dist/tumbarelokvinat-<version>-windows-x86_64.zip.
+# The upstream tarball: the tracked files, the same bytes from every
+# checkout of a commit (packaging/tarball).
+dist: ## dist/tumbarelokvinat-VERSION.tar.gz, the source
+	$(NEED) dist
+	packaging/tarball dist >/dev/null
+
+# The Debian package as a distribution builds it: dpkg-buildpackage on the
+# tarball, in build-package/ (packaging/deb), with the source package beside
+# it; and, where the Windows build exists, its zip. Both are the same bytes
+# from every build of a commit, dated SOURCE_DATE_EPOCH (unless given, the
+# last commit's time).
 package: ## dist/: the .deb (and the Windows zip, where built)
 	$(NEED) package
-	$(call BUILD,package)
-	cd build-package && cpack -B $(CURDIR)/dist
-	if [ -f build-windows/tumbarelokvinat.exe ]; then cd build-windows && cpack -B $(CURDIR)/dist; fi
-	rm -rf dist/_CPack_Packages
+	rm -rf build-package
+	packaging/deb build-package >build-package.log 2>&1 || { cat build-package.log; exit 1; }
+	mv build-package.log build-package/
+	mkdir -p dist
+	cp build-package/tumbarelokvinat-$(VERSION).tar.gz build-package/tumbarelokvinat_$(VERSION)_*.deb dist/
+	if [ -f build-windows/tumbarelokvinat.exe ]; then \
+	    SOURCE_DATE_EPOCH=$$(packaging/source-date-epoch) cmake --build --preset windows --target zip && \
+	    cp build-windows/tumbarelokvinat-$(VERSION)-windows-x86_64.zip dist/; \
+	fi
 
 # The README's pictures from the real game: docs/screenshot.svg, a session
 # in a pseudo-terminal drawn by xterm.js, and docs/web.png, the web page.
@@ -131,8 +148,8 @@ screenshot: ## docs/screenshot.svg and docs/web.png from the real game
 	$(NEED) screenshot
 	$(MAKE) web
 	$(call BUILD,$(PRESET),--target tumbarelokvinat record_session)
-	build/tests/record_session build/session.bytes
-	node tools/screenshot.mjs build/session.bytes docs/screenshot.svg
+	$(BUILD_DIR)/tests/record_session $(BUILD_DIR)/session.bytes
+	node tools/screenshot.mjs $(BUILD_DIR)/session.bytes docs/screenshot.svg
 	TUMBARELOKVINAT_WEB_PNG="$(CURDIR)/docs/web.png" node --test web/test/browser.test.mjs
 
 bench: ## speed and memory (bench/README.md)
@@ -146,4 +163,4 @@ bench-web: ## the page's weight and its time to the menu
 	node bench/web.mjs
 
 clean: ## removes every build tree and dist/
-	rm -rf build build-sanitize build-fuzz build-release build-package build-windows build-web dist
+	rm -rf build build-ci build-sanitize build-fuzz build-release build-package build-windows build-web dist

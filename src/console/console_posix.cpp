@@ -18,9 +18,11 @@
 // understands none (TERM unset or "dumb"): pipes and files get the screens'
 // text and nothing else. NO_COLOR leaves out the colours alone.
 //
-// Terminals erase with the background in force, so the game's own colour is
-// set before its first clear: every menu is black from edge to edge, on a
-// light terminal as on a dark one.
+// Terminals that erase with the background in force (back-colour erase:
+// xterm, VTE, kitty and most others) make every menu black from edge to
+// edge, on a light terminal as on a dark one, since the game's own colour is
+// set before its first clear. GNU screen, by default, erases in the
+// window's own colour whatever is in force.
 //
 // The terminal is handed back as it was found, however the game ends: the
 // last bytes written are always the same ending, from close() or, when a
@@ -29,8 +31,8 @@
 //   - OSC 2 with a neutral title, the name of the player's shell, then the
 //     pop: where the terminal keeps a title stack (xterm, VTE, kitty, tmux)
 //     the pop puts the player's own title back over it; where it has none
-//     (rxvt-unicode, st, GNU screen) the window is named after what runs in
-//     it from now on, not after a game that has gone;
+//     (rxvt-unicode, st, zutty, GNU screen) the window is named after what
+//     runs in it from now on, not after a game that has gone;
 //   - SGR 0;
 //   - a line end, unless the cursor is at the start of a line already (the
 //     terminal echoed the player's Enter) or the game was interrupted

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package as `make package` does, in a tree of its own,
-# then checks it from outside: Debian's own checker (lintian), its metadata,
-# its files, and the unpacked game run through a pipe. Nothing is installed
-# into the system.
+# Builds the Debian package as a distribution does (packaging/deb: the
+# upstream tarball, then dpkg-buildpackage on its source package) twice, in
+# two folders, under umask 022 and 002, in two locales and time zones, and
+# checks that both give the same bytes. Then checks the package from outside:
+# Debian's own checker (lintian, pedantic, on the .changes: the source
+# package and the .deb), its metadata, its files, and the unpacked game run
+# through a pipe. Nothing is installed into the system.
 #
 #   deb_test.sh SOURCE_DIR VERSION
 set -euo pipefail
@@ -18,25 +21,37 @@ fail() {
     failures=$((failures + 1))
 }
 
-quietly() {
-    "$@" >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
+# Builds into $work/$1 with umask $2 and the locale and zone that follow it.
+build() {
+    local out=$work/$1 mask=$2
+    shift 2
+    if ! (umask "$mask" && env "$@" "$source_dir/packaging/deb" "$out") >"$work/$(basename "$out").log" 2>&1; then
+        cat "$work/$(basename "$out").log" >&2
+        fail "dpkg-buildpackage failed under umask $mask"
+        exit 1
+    fi
 }
+build first 022 LC_ALL=C TZ=UTC
+build second/elsewhere 002 LC_ALL=C.UTF-8 TZ=Asia/Tokyo
 
-(cd "$source_dir" && quietly cmake --preset package -B "$work/build")
-quietly cmake --build "$work/build" -j "$(nproc)"
-quietly cpack -G DEB --config "$work/build/CPackConfig.cmake" -B "$work/out"
+arch=$(dpkg --print-architecture)
+deb="$work/first/tumbarelokvinat_${version}_$arch.deb"
+[ -f "$deb" ] || { ls "$work/first" >&2; fail "no package named $(basename "$deb")"; exit 1; }
+for file in "tumbarelokvinat_${version}_$arch.deb" "tumbarelokvinat-$version.tar.gz"; do
+    cmp -s "$work/first/$file" "$work/second/elsewhere/$file" ||
+        fail "two builds of one source give two different $file: $(cd "$work" && sha256sum first/$file second/elsewhere/$file)"
+done
 
-deb="$work/out/tumbarelokvinat_${version}_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || { ls "$work/out" >&2; fail "no package named $(basename "$deb")"; exit 1; }
-
-# Errors and warnings fail the test. Informational tags may stay; the two it
-# gives are Debian's advice, not faults of the package: .comment is the
-# compiler's version string, which cpack's plain strip leaves where dh_strip
-# would remove it, and hardening-no-bindnow asks for the -z now that
-# dpkg-buildflags adds only to packages that ask for every hardening option.
+# Errors, warnings and pedantic tags fail the test; so does an informational
+# one but this: hardening-no-fortify-functions, which lintian gives where
+# the game was built with _FORTIFY_SOURCE (dpkg-buildflags' CXXFLAGS, checked
+# below) yet calls no function the compiler had to check at run time.
 command -v lintian >/dev/null || { fail "lintian is not installed"; exit 1; }
-tags=$(lintian --no-tag-display-limit "$deb" 2>/dev/null || true)
-grep -E '^[EW]: ' <<<"$tags" && fail "lintian finds errors or warnings in the package"
+tags=$(lintian -I --pedantic --tag-display-limit 0 "$work/first/tumbarelokvinat_${version}_$arch.changes" 2>/dev/null || true)
+grep -v ': hardening-no-fortify-functions ' <<<"$tags" | grep -E '^[EWIPX]: ' &&
+    fail "lintian -I --pedantic finds tags in the source package or the .deb"
+grep -q -- '-D_FORTIFY_SOURCE=2' "$work/first.log" || fail "the game was not built with _FORTIFY_SOURCE"
+grep -q -- '-z,now' "$work/first.log" || fail "the game was not linked with -z now"
 
 info=$(dpkg-deb -I "$deb")
 for field in "Package: tumbarelokvinat" "Version: $version" "Section: games" \
@@ -50,7 +65,7 @@ grep -Eq '^ Depends: .*libc6.*libstdc\+\+6|^ Depends: .*libstdc\+\+6.*libc6' <<<
 dpkg-deb -x "$deb" "$work/root"
 for file in usr/games/tumbarelokvinat usr/share/man/man6/tumbarelokvinat.6.gz \
     usr/share/man/bg/man6/tumbarelokvinat.6.gz \
-    usr/share/doc/tumbarelokvinat/README.md usr/share/doc/tumbarelokvinat/copyright \
+    usr/share/doc/tumbarelokvinat/README.md.gz usr/share/doc/tumbarelokvinat/copyright \
     usr/share/doc/tumbarelokvinat/changelog.gz; do
     [ -f "$work/root/$file" ] || fail "the package has no $file"
 done
@@ -62,11 +77,19 @@ zcat "$work/root/usr/share/man/man6/tumbarelokvinat.6.gz" | head -1 | grep -qF "
 grep -q '^License: Expat$' "$work/root/usr/share/doc/tumbarelokvinat/copyright" ||
     fail "the copyright file names no Expat (MIT) licence"
 
+# In UTF-8 and in a C locale, where no Cyrillic can be shown: no warnings,
+# and each page says there what it says of the Cyrillic keys or where to read
+# it, in Latin letters.
+declare -A says_in_c=([man6]="d/n (Cyrillic de and en)" [bg/man6]="LANG=bg_BG.UTF-8 man -L bg 6 tumbarelokvinat")
 for page in man6 bg/man6; do
-    warnings=$(man --warnings -E UTF-8 -l "$work/root/usr/share/man/$page/tumbarelokvinat.6.gz" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "the manual page in $page renders with warnings: $warnings"
+    for locale in C.UTF-8 C; do
+        warnings=$(LC_ALL=$locale man --warnings -l "$work/root/usr/share/man/$page/tumbarelokvinat.6.gz" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "the manual page in $page renders with warnings in $locale: $warnings"
+    done
+    shown=$(LC_ALL=C MANWIDTH=400 man -l "$work/root/usr/share/man/$page/tumbarelokvinat.6.gz" 2>/dev/null | col -bx | tr -s ' \n' '  ')
+    grep -qF "${says_in_c[$page]}" <<<"$shown" || fail "in a C locale the page in $page does not say '${says_in_c[$page]}': $shown"
 done
-zcat "$work/root/usr/share/man/bg/man6/tumbarelokvinat.6.gz" | head -1 | grep -qF "\"Тумбарелоквинат $version\"" ||
+zcat "$work/root/usr/share/man/bg/man6/tumbarelokvinat.6.gz" | grep -m1 '^\.TH ' | grep -qF "\"Тумбарелоквинат $version\"" ||
     fail "the Bulgarian manual page does not name version $version"
 # Where a player asks for it in Bulgarian, man finds it.
 found=$(MANPATH="$work/root/usr/share/man" man -w -L bg 6 tumbarelokvinat 2>&1)

@@ -87,4 +87,16 @@ TEST_F(InATerminalInCyrillic, TitleAndColoursInPlace) {
                                               terminal.ending + terminal.line_end));
 }
 
+// GNU screen would garble a Cyrillic title: there it is the Latin one, and
+// the rest stays Cyrillic.
+TEST_F(InATerminalInCyrillic, InGnuScreenTheTitleIsLatin) {
+    Game game({.via = Via::Terminal,
+               .environment = {{"LANG", "bg_BG.UTF-8"}, {"STY", "4242.pts-0.host"}}});
+    ASSERT_TRUE(game.shows(first_menu(terminal, cyrillic)));
+    game.type("3\n");
+    EXPECT_TRUE(exited_normally(game.finish().status));
+    EXPECT_EQ(visible(game.output()), visible(title_for(latin) + first_menu(terminal, cyrillic) +
+                                              terminal.ending + terminal.line_end));
+}
+
 } // namespace

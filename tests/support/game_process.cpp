@@ -45,10 +45,11 @@ void apply(const Options::Environment& environment) {
     }
 }
 
-// The game's texts follow the player's language: a test that wants other
-// than the Latin edition says so, whatever the machine's language is.
+// The game's texts follow the player's language, and its title GNU screen:
+// a test that wants other than the Latin edition, or screen, says so,
+// whatever the machine's language is and wherever the tests run.
 void without_a_language() {
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG"})
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG", "STY"})
         unsetenv(name);
 }
 

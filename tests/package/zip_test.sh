@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the Windows zip twice, as make package does, from the upstream
+# tarball unpacked in two folders, under umask 022 and 002, in two locales
+# and time zones, and checks that both give the same bytes, the .exe within
+# them too; then that the zip holds the .exe, the README and the licence in
+# one folder, with the modes a player expects.
+#
+#   zip_test.sh SOURCE_DIR VERSION
+set -euo pipefail
+
+source_dir=$1
+version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+name=tumbarelokvinat-$version-windows-x86_64
+SOURCE_DATE_EPOCH=$("$source_dir/packaging/source-date-epoch")
+export SOURCE_DATE_EPOCH
+tarball=$("$source_dir/packaging/tarball" "$work")
+
+build() {
+    local dir=$work/$1 mask=$2
+    shift 2
+    mkdir -p "$dir"
+    tar -xzf "$tarball" -C "$dir"
+    (
+        umask "$mask"
+        cd "$dir"/tumbarelokvinat-"$version"
+        env "$@" cmake --preset windows -DBUILD_TESTING=OFF &&
+            env "$@" cmake --build --preset windows --target zip
+    ) >"$dir.log" 2>&1 || { cat "$dir.log" >&2; echo "FAILED: the zip's build under umask $mask" >&2; exit 1; }
+    echo "$dir/tumbarelokvinat-$version/build-windows"
+}
+first=$(build first 022 LC_ALL=C TZ=UTC)
+second=$(build second/elsewhere 002 LC_ALL=C.UTF-8 TZ=Asia/Tokyo)
+
+failures=0
+for file in tumbarelokvinat.exe "$name.zip"; do
+    cmp -s "$first/$file" "$second/$file" || {
+        echo "FAILED: two builds of one source give two different $file" >&2
+        failures=$((failures + 1))
+    }
+done
+
+listing=$(python3 -c '
+import sys, zipfile
+for entry in zipfile.ZipFile(sys.argv[1]).infolist():
+    print(oct(entry.external_attr >> 16), entry.filename)' "$first/$name.zip")
+expected="0o100644 $name/LICENSE
+0o100644 $name/README.md
+0o100755 $name/tumbarelokvinat.exe"
+[ "$listing" = "$expected" ] || {
+    echo "FAILED: the zip holds, with its modes:" >&2
+    echo "$listing" >&2
+    failures=$((failures + 1))
+}
+
+[ "$failures" -ne 0 ] || echo "zip $name.zip: the same bytes from two builds; the .exe, the README and the licence"
+exit "$failures"
