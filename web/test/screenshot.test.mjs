@@ -31,7 +31,9 @@ before(async () => {
   workDir = await mkdtemp(join(tmpdir(), "tumbarelokvinat-svg-"));
   const session = join(workDir, "session.bytes");
   svgPath = join(workDir, "screenshot.svg");
-  await run(join(root, "build/tests/record_session"), [session]);
+  // The native build's tree: make test-web names the one it built.
+  const build = process.env.TUMBARELOKVINAT_BUILD_DIR ?? join(root, "build");
+  await run(join(build, "tests/record_session"), [session]);
   await run("node", [join(root, "tools/screenshot.mjs"), session, svgPath]);
   svg = await readFile(svgPath, "utf8");
 });
