@@ -91,6 +91,13 @@ async function main() {
     pty.type(running ? "\x03" : "\r");
   });
 
+  // A click on the switch leaves the keyboard with the game. The arrow keys
+  // that move along the switch click it too, with no pointer (detail 0):
+  // those leave the focus where the player moved it.
+  document.getElementById("edition").addEventListener("click", (event) => {
+    if (event.detail > 0) setTimeout(() => terminal.focus());
+  });
+
   const output = { write: (bytes) => pty.write(bytes), isTerminal: true };
   for (;;) {
     const environment = ["TERM=xterm-256color", ...editions[edition].environment];

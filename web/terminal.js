@@ -65,6 +65,7 @@ export function openTerminal(element, { label }) {
   terminal.open(element);
   terminal.attachCustomKeyEventHandler(browserKeys(terminal)); // with its text area there
   terminal.textarea.setAttribute("aria-label", label);
+  hideDecorationFromReaders(terminal);
   takePastes(terminal);
   handOnTextWithoutKeys(terminal);
   commitsAtOnce(terminal);
@@ -96,6 +97,30 @@ function browserKeys(terminal) {
     }
     return true;
   };
+}
+
+// A row of nothing but slashes, bars and spaces (the frame of the game's
+// banner) is decoration, which a screen reader would read out sign by sign:
+// it is hidden from readers, in the rows and in what is read out as it
+// comes. Every row with a word in it stays, the banner's title among them.
+const decoration = /^[\s/|]*[/|][\s/|]*$/;
+
+function hideDecorationFromReaders(terminal) {
+  const rows = terminal.element.querySelector(".xterm-accessibility-tree");
+  const liveRegion = terminal.element.querySelector(".live-region");
+  const hide = () => {
+    for (const row of rows.children) {
+      if (decoration.test(row.textContent)) row.setAttribute("aria-hidden", "true");
+      else row.removeAttribute("aria-hidden");
+    }
+    const said = liveRegion.textContent;
+    const kept = said
+      .split("\n")
+      .filter((line) => !decoration.test(line))
+      .join("\n");
+    if (kept !== said) liveRegion.textContent = kept;
+  };
+  new MutationObserver(hide).observe(rows.parentElement, { childList: true, subtree: true, characterData: true });
 }
 
 // A paste is handed on here, as it is, before xterm.js sees it: xterm.js

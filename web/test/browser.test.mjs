@@ -365,6 +365,34 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
     }
     await engine.close(page);
   });
+
+  // A real mouse click on either label: what the player types next is the
+  // game's, with no click on the terminal first.
+  test("after a click on the switch, the keyboard is the game's", async () => {
+    const page = await engine.open();
+    try {
+      for (const [label, prompt, digitCount] of [
+        ["Кирилица", cyrillicPrompt, "(МАКС. 5-цифрено) :"],
+        ["Latinica", menuPrompt, "(MAX : 5 cifreno) :"],
+      ]) {
+        const box = await page.evaluate((label) => {
+          const found = [...document.querySelectorAll("#edition label")].find((l) => l.textContent.includes(label));
+          const { x, y, width, height } = found.getBoundingClientRect();
+          return { x: x + width / 2, y: y + height / 2 };
+        }, label);
+        await page.mouse.click(box.x, box.y);
+        await waitFor(page, `the menu after a click on ${label}`, (lines) => lastLine(lines).includes(prompt));
+        await enter(page, "1");
+        await waitFor(page, `the digit count, typed after a click on ${label}`, (lines) => lastLine(lines).endsWith(digitCount));
+        await enter(page, "0");
+        await enter(page, label === "Кирилица" ? "н" : "n");
+        await waitFor(page, "the menu again", (lines) => lastLine(lines).includes(prompt));
+      }
+    } finally {
+      await page.evaluate(() => localStorage.clear());
+    }
+    await engine.close(page);
+  });
 });
 
 // The policy a careful host sends, as the README states it.
@@ -441,6 +469,125 @@ test("in high contrast the rows are legible, nothing is painted over them, and t
   assert.doesNotMatch(colours.cursor, /rgba\(.*, 0\)/, "a transparent cursor");
   await closeChecked(page);
 });
+
+// The same pixels in two clips of a page, as a screenshot of each shows them.
+async function samePixels(page, first, second) {
+  const shot = async (clip) => Buffer.from(await page.screenshot({ clip, animations: "disabled" }));
+  return (await shot(first)).equals(await shot(second));
+}
+
+// Where a contrast theme is on, light or dark: the terminal's edge shows once
+// the focus has left it, and so does the change of its cursor, filled while
+// it has the focus and an outline after.
+for (const scheme of ["light", "dark"]) {
+  test(`in high contrast (${scheme}) the terminal's edge shows without the focus, and its cursor changes with it`, async () => {
+    const page = await openPage(desktop, {
+      prepare: async (context) => {
+        context.on("page", async (opened) => {
+          const cdp = await context.newCDPSession(opened);
+          await cdp.send("Emulation.setEmulatedMedia", {
+            features: [
+              { name: "forced-colors", value: "active" },
+              { name: "prefers-color-scheme", value: scheme },
+            ],
+          });
+        });
+      },
+    });
+    const whole = (box) => ({ x: Math.round(box.x), y: Math.round(box.y), width: Math.round(box.width), height: Math.round(box.height) });
+    const places = () =>
+      page.evaluate(() => {
+        const rect = (element) => {
+          const { x, y, width, height } = element.getBoundingClientRect();
+          return { x, y, width, height };
+        };
+        const box = rect(document.getElementById("screen"));
+        const row = document.querySelector(".xterm-rows").children[20];
+        return {
+          cursor: rect(document.querySelector(".xterm-cursor")),
+          blank: { ...rect(document.querySelector(".xterm-cursor")), y: rect(row).y },
+          edge: { x: box.x, y: box.y + 40, width: 1, height: 40 },
+          outside: { x: box.x - 3, y: box.y + 40, width: 1, height: 40 },
+        };
+      });
+    // The middle of a cell, inside where an outline is drawn.
+    const middle = (cell) => ({ x: Math.round(cell.x) + 3, y: Math.round(cell.y) + 4, width: 3, height: 6 });
+    await page.click(".xterm-screen");
+    await until(page, "the cursor filled", () => document.querySelector(".xterm-cursor-block") !== null);
+    const focused = await places();
+    assert.ok(!(await samePixels(page, middle(focused.cursor), middle(focused.blank))), "the cursor is not filled with the focus");
+    await page.click("h1"); // the focus leaves the terminal
+    await until(page, "the cursor drawn as an outline", () => document.querySelector(".xterm-cursor-outline") !== null);
+    const unfocused = await places();
+    assert.ok(await samePixels(page, middle(unfocused.cursor), middle(unfocused.blank)), "the cursor stays filled without the focus");
+    assert.ok(!(await samePixels(page, whole(unfocused.cursor), whole(unfocused.blank))), "no cursor shows without the focus");
+    assert.ok(!(await samePixels(page, unfocused.edge, unfocused.outside)), "the terminal has no edge without the focus");
+    await closeChecked(page);
+  });
+}
+
+// Nothing moves while the page loads, at a desktop's size and a phone's,
+// upright and on its side: the terminal's box is there from the start.
+for (const viewport of [desktop.viewport, { width: 360, height: 640 }, { width: 800, height: 360 }]) {
+  test(`nothing moves as the page loads, at ${viewport.width} by ${viewport.height}`, async () => {
+    const page = await openPage({ viewport }, {
+      prepare: (context) =>
+        context.addInitScript(() => {
+          window.layoutShift = 0;
+          new PerformanceObserver((list) => {
+            for (const shift of list.getEntries()) if (!shift.hadRecentInput) window.layoutShift += shift.value;
+          }).observe({ type: "layout-shift", buffered: true });
+        }),
+    });
+    await until(page, "the switch", () => !document.getElementById("edition").hidden);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const score = await page.evaluate(() => window.layoutShift);
+    assert.ok(score < 0.01, `layout shift ${score}`);
+    await closeChecked(page);
+  });
+}
+
+// Beside the 80th column, the room for xterm.js's own scrollbar is the
+// terminal's black, as an empty stretch of its rows is, where the desktop
+// draws classic scrollbars: Chromium in a window (as on Windows), Firefox.
+const desktops = [
+  {
+    name: "Chromium in a window",
+    skip: !process.env.DISPLAY && "no X display (make test-web runs the tests under Xvfb)",
+    async open() {
+      const windowed = await launchChromium({ windowed: true });
+      const page = await windowed.newPage({ viewport: desktop.viewport });
+      page.errors = [];
+      page.on("pageerror", (error) => page.errors.push(error.message));
+      await page.goto(server.url);
+      await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
+      page.close = async () => {
+        assert.deepEqual(page.errors, []);
+        await windowed.close();
+      };
+      return page;
+    },
+  },
+  { name: "Firefox ESR", skip: false, open: () => engines[1].open(), close: (page) => engines[1].close(page) },
+];
+for (const { name, skip, open, close = (page) => page.close() } of desktops) {
+  test(`no light band beside the terminal, in ${name}`, { skip }, async () => {
+    const page = await open();
+    const { band, blank } = await page.evaluate(() => {
+      const columns = document.querySelector(".xterm-screen").getBoundingClientRect();
+      const box = document.getElementById("screen").getBoundingClientRect();
+      const rows = document.querySelector(".xterm-rows").children;
+      const top = Math.ceil(rows[16].getBoundingClientRect().top);
+      const height = Math.floor(rows[24].getBoundingClientRect().bottom) - top;
+      const x = Math.ceil(columns.right) + 1;
+      const width = Math.floor(box.right) - 1 - x;
+      return { band: { x, y: top, width, height }, blank: { x: Math.ceil(columns.left) + 1, y: top, width, height } };
+    });
+    assert.ok(band.width >= 10, `the room beside the columns: ${JSON.stringify(band)}`);
+    assert.ok(await samePixels(page, band, blank), "something is drawn beside the terminal's columns");
+    await close(page);
+  });
+}
 
 // A line longer than the game reads at once ends the game at its first
 // letter (x quits); the rest of it was typed for that game, not the next, and
@@ -577,8 +724,8 @@ describe("screen readers, in Chromium", () => {
   after(() => closeChecked(page));
 
   // The names of the accessibility tree's nodes, as a screen reader gets them.
-  async function accessibleTexts() {
-    const cdp = await page.context().newCDPSession(page);
+  async function accessibleTexts(of = page) {
+    const cdp = await of.context().newCDPSession(of);
     const { nodes } = await cdp.send("Accessibility.getFullAXTree");
     await cdp.detach();
     return nodes.filter((node) => !node.ignored).map((node) => `${node.role?.value}: ${node.name?.value ?? ""}`);
@@ -605,6 +752,28 @@ describe("screen readers, in Chromium", () => {
       assert.ok(has(text), `no "${text}" in:\n${texts.join("\n")}`);
     }
   });
+
+  // The banner's frame is decoration; its title stays, in both editions.
+  const decoration = /^[^:]*: [\s/|]*[/|][\s/|]*$/;
+  for (const [edition, locale, prompt, title] of [
+    ["Latin", "en-US", menuPrompt, "Tumbarelokvinat (v1.0)"],
+    ["Cyrillic", "bg-BG", cyrillicPrompt, "Тумбарелоквинат (v1.0)"],
+  ]) {
+    test(`no row of slashes and bars is read out, in the ${edition} edition`, async () => {
+      const own = await openPage({ ...desktop, locale }, { prompt });
+      try {
+        await own.waitForFunction((prompt) => document.querySelector(".xterm-accessibility-tree").textContent.includes(prompt), prompt);
+        const texts = await accessibleTexts(own);
+        assert.deepEqual(texts.filter((node) => decoration.test(node)), [], texts.join("\n"));
+        assert.ok(texts.some((node) => node.includes(title)), `no "${title}" in:\n${texts.join("\n")}`);
+        const said = await own.evaluate(() => document.querySelector(".live-region").textContent);
+        assert.doesNotMatch(said, /\/\/\/|^\s*\|\s*$/m, "the frame in what is read out");
+        assert.match(said, new RegExp(prompt), "the menu is read out");
+      } finally {
+        await closeChecked(own);
+      }
+    });
+  }
 
   // In a round of two digits, 0 is always too low and 100 too high.
   test("a hint is in the accessibility tree, and is read out", async () => {

@@ -48,10 +48,14 @@ export async function serve(dir = testSiteDir) {
 
 // Chromium as this machine can run it: headless, as root without a sandbox,
 // and without the background connections that its closed network refuses.
-// With `userDataDir`, a persistent context with that profile instead.
-export function launchChromium({ userDataDir } = {}) {
+// With `userDataDir`, a persistent context with that profile instead. With
+// `windowed`, in a window on the X display (make test-web runs the tests
+// under Xvfb), where it draws the desktop's classic scrollbars, as it does
+// on Windows.
+export function launchChromium({ userDataDir, windowed = false } = {}) {
   const options = {
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+    headless: !windowed,
     args: [
       "--no-sandbox",
       "--disable-gpu",
