@@ -109,7 +109,7 @@ test-web: ## the .wasm's process tests, the page in Chromium and Firefox
 	$(NEED) test-web
 	$(MAKE) web
 	$(call BUILD,$(PRESET),--target process_tests record_session)
-	TUMBARELOKVINAT_WASI_GAME="$(CURDIR)/build-web/test-site/tumbarelokvinat.wasm" $(BUILD_DIR)/tests/process_tests
+	TUMBARELOKVINAT_WASI_GAME="$(CURDIR)/build-web/tumbarelokvinat.checked.wasm" $(BUILD_DIR)/tests/process_tests
 	TUMBARELOKVINAT_BUILD_DIR="$(CURDIR)/$(BUILD_DIR)" xvfb-run -a node --test web/test/
 
 # The window's title in real terminal emulators (xterm, which keeps a title

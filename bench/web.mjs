@@ -15,11 +15,11 @@
 
 import { cp, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
-import { join, relative } from "node:path";
+import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 import { runGame } from "../web/game.js";
-import { launchChromium, serve, siteDir } from "../web/test/support.mjs";
+import { inSite, launchChromium, serve, siteDir } from "../web/test/support.mjs";
 
 const runs = Number(process.argv[2] ?? 25);
 const slowRuns = 5;
@@ -41,12 +41,12 @@ async function weigh() {
   let wasm = null;
   for (const { where, role } of await siteFiles()) {
     if (role === "extra") continue; // never loaded by the page
-    const file = join(siteDir, where);
+    const file = join(siteDir, await inSite(siteDir, where));
     const bytes = await readFile(file);
     const packed = gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;
     gzipped += packed;
-    if (relative(siteDir, file) === "tumbarelokvinat.wasm") wasm = { raw: bytes.length, gzipped: packed };
+    if (where === "tumbarelokvinat.wasm") wasm = { raw: bytes.length, gzipped: packed };
   }
   return { raw, gzipped, wasm };
 }
@@ -54,7 +54,7 @@ async function weigh() {
 // What the game writes to a terminal up to its menu's prompt, with its line
 // ends as the page's pty sends them (CR LF).
 async function menuBytes() {
-  const module = await WebAssembly.compile(await readFile(join(siteDir, "tumbarelokvinat.wasm")));
+  const module = await WebAssembly.compile(await readFile(join(siteDir, await inSite(siteDir, "tumbarelokvinat.wasm"))));
   const written = [];
   let answered = false;
   const input = {
@@ -70,7 +70,9 @@ async function menuBytes() {
 }
 
 async function buildYardstick(dir) {
-  await cp(join(siteDir, "vendor/xterm"), join(dir, "vendor/xterm"), { recursive: true });
+  // xterm.js and its stylesheet as the page has them, under their own names.
+  for (const file of ["vendor/xterm/xterm.js", "vendor/xterm/xterm.css"])
+    await cp(join(siteDir, await inSite(siteDir, file)), join(dir, file));
   // The page has terminal.js (and the look it takes) bundled into its
   // main.js; this page loads them as they are.
   for (const module of ["terminal.js", "look.js"])

@@ -34,7 +34,7 @@ function showProblem(edition, say) {
 // waits until the page has nothing else to do.
 function keepForOffline() {
   if (!("serviceWorker" in navigator)) return;
-  const register = () => navigator.serviceWorker.register("sw.js").catch(() => {}); // the rest stands
+  const register = () => navigator.serviceWorker.register("sw.js", { updateViaCache: "none" }).catch(() => {}); // the rest stands
   if ("requestIdleCallback" in window) requestIdleCallback(register, { timeout: 5000 });
   else setTimeout(register, 1000);
 }

@@ -2,7 +2,7 @@
 // process's environment, standard input and output, and exit status. The
 // process tests reach the WebAssembly build this way.
 //
-//   node --no-warnings web/run-in-node.mjs build-web/test-site/tumbarelokvinat.wasm
+//   node --no-warnings web/run-in-node.mjs build-web/tumbarelokvinat.checked.wasm
 //
 // It runs the game as the web page does (game.js: its WASI calls and
 // Asyncify), except that standard input and output are this process's:

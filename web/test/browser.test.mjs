@@ -18,9 +18,10 @@
 // (make screenshot: docs/web.png).
 
 import assert from "node:assert/strict";
-import { cp, mkdtemp, readdir, readFile, rm, utimes, writeFile } from "node:fs/promises";
+import { createHash } from "node:crypto";
+import { cp, mkdtemp, readdir, readFile, rename, rm, stat, utimes, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, sep } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { devices } from "playwright-core";
 import { editions } from "../look.js";
@@ -39,6 +40,7 @@ import {
   playRoundByHalving,
   screenOf,
   serve,
+  serveWithoutDates,
   startRoundOfTwoDigits,
   testSiteDir,
   until,
@@ -609,10 +611,10 @@ test("what a game left unread does not start the next one", async () => {
 // which its script reports, or the script itself, which the stylesheet
 // reports after eight seconds, when none of the page's code has run.
 for (const [what, missing, notice, said, timeout, locale = "en-US"] of [
-  ["the game", "tumbarelokvinat.wasm", "#problem", /^The game could not be loaded: .*tumbarelokvinat\.wasm: 404/, 30_000],
-  ["the game, in Bulgarian", "tumbarelokvinat.wasm", "#problem", /^Играта не можа да се зареди: .*\.wasm: 404/, 30_000, "bg-BG"],
+  ["the game", "tumbarelokvinat.*.wasm", "#problem", /^The game could not be loaded: .*tumbarelokvinat\.[0-9a-f]{12}\.wasm: 404/, 30_000],
+  ["the game, in Bulgarian", "tumbarelokvinat.*.wasm", "#problem", /^Играта не можа да се зареди: .*\.wasm: 404/, 30_000, "bg-BG"],
   // In both languages: the edition the visitor wanted is not known then.
-  ["its script", "main.js", "#not-started", /^The game could not start.*\s+Играта не можа да започне/s, 15_000],
+  ["its script", "main.*.js", "#not-started", /^The game could not start.*\s+Играта не можа да започне/s, 15_000],
 ]) {
   test(`a page that cannot load ${what} says so`, async () => {
     const context = await browser.newContext({ serviceWorkers: "block", locale });
@@ -1065,93 +1067,133 @@ describe("offline and installable", () => {
     });
   }
 
-  // Dates every file of a site `days` back, as a host serves a build of some
-  // days ago: a Last-Modified that, with no Cache-Control, leaves the files
-  // fresh in the browser's own cache for hours.
-  async function dateFiles(dir, days) {
-    const then = new Date(Date.now() - days * 86_400_000);
-    for (const entry of await readdir(dir, { recursive: true, withFileTypes: true }))
-      if (entry.isFile()) await utimes(join(entry.parentPath ?? entry.path, entry.name), then, then);
-  }
+  const contentName = /^(.+)\.([0-9a-f]{12})(\.[a-z]+)$/;
 
-  // Makes the site in `dir` another build: its page says so in its html
-  // element's data-build and its script in window.build, and its service worker keeps it under a cache of its
-  // own, as a real rebuild's hash would name it.
-  async function rebuild(dir, name) {
-    const edit = async (file, change) => writeFile(join(dir, file), change(await readFile(join(dir, file), "utf8")));
-    await edit("index.html", (html) => html.replace("<html ", `<html data-build="${name}" `));
-    await edit("main.js", (js) => `window.build = ${JSON.stringify(name)};\n${js}`);
-    await edit("sw.js", (js) => js.replace(/(const cache = `\$\{copy\})[0-9a-f]{16}`/, `$1${name}\``));
-  }
-
-  const whatRuns = (page) =>
-    page.evaluate(() => ({ page: document.documentElement.dataset.build ?? "the first", build: window.build ?? "the first" }));
-
-  // The caches on the page's origin, each by its last word (the build), with
-  // whether the main.js it keeps is a rebuilt one; once `settled` holds for
-  // them, or 15 s have passed (the new worker installs in the background).
-  const cachesOf = async (page, settled = () => true) => {
-    for (const deadline = Date.now() + 15_000; ; await new Promise((resolve) => setTimeout(resolve, 100))) {
-      const kept = await cachesNow(page);
-      if (settled(kept) || Date.now() > deadline) return kept;
+  // Makes the site in `dir` another build, as a rebuild with changes in
+  // every file gives it: every file named after its content gets a new name
+  // (its hash), and every mention of it follows; the page says which build
+  // it is in its html element's data-build, its script in window.build, and
+  // its service worker keeps it under a cache of its own. Returns the new
+  // names.
+  async function rebuild(dir, build) {
+    const files = (await readdir(dir, { recursive: true })).map((file) => file.split(sep).join("/"));
+    const names = new Map();
+    for (const file of files) {
+      const [, stem, hash, extension] = file.match(contentName) ?? [];
+      if (!stem) continue;
+      const rehashed = createHash("sha256").update(`${build} ${hash}`).digest("hex").slice(0, 12);
+      names.set(file, `${stem}.${rehashed}${extension}`);
     }
+    for (const [from, to] of names) await rename(join(dir, from), join(dir, to));
+    const edit = async (file, change) => writeFile(join(dir, file), change(await readFile(join(dir, file), "utf8")));
+    for (const file of ["index.html", "sw.js", "manifest.webmanifest", ...names.values()].filter((file) => /\.(html|js|webmanifest)$/.test(file)))
+      await edit(file, (text) => [...names].reduce((text, [from, to]) => text.replaceAll(from, to), text));
+    await edit("index.html", (html) => html.replace("<html ", `<html data-build="${build}" `));
+    await edit([...names.values()].find((file) => file.startsWith("main.")), (js) => `window.build = ${JSON.stringify(build)};\n${js}`);
+    await edit("sw.js", (js) => js.replace(/(const cache = `\$\{copy\})[0-9a-f]{16}`/, `$1${build}\``));
+    return [...names.values()];
+  }
+
+  // Which build the page is, and the files named after their content that
+  // it has loaded (from the network, a cache or its service worker).
+  const whatRuns = (page) =>
+    page.evaluate(() => ({
+      page: document.documentElement.dataset.build ?? "the first",
+      build: window.build ?? "the first",
+      files: performance
+        .getEntriesByType("resource")
+        .map((entry) => new URL(entry.name).pathname.slice(1))
+        .filter((file) => /\.[0-9a-f]{12}\.[a-z]+$/.test(file)),
+    }));
+
+  // A page of each engine with service workers, on a site of its own.
+  const withServiceWorkers = {
+    Chromium: async () => {
+      const context = await browser.newContext({ ...desktop, serviceWorkers: "allow" });
+      return { page: await context.newPage(), offline: (on) => context.setOffline(on), close: () => context.close() };
+    },
+    "Firefox ESR": async () => {
+      const page = await firefox.newPage();
+      await page.setViewport(desktop.viewport);
+      return { page, offline: (on) => page.setOfflineMode(on), close: () => page.setOfflineMode(false).then(() => page.close()) };
+    },
   };
-  const cachesNow = (page) =>
-    page.evaluate(async () => {
-      const kept = {};
-      for (const name of await caches.keys()) {
-        const main = await caches.match("main.js", { cacheName: name }); // open() would make it anew
-        kept[name.split(" ").at(-1)] = main ? (await main.text()).startsWith("window.build") : "no main.js";
-      }
-      return kept;
-    });
 
   // A site of the test's own, laid out in a fresh folder by `lay(dir)` (by
-  // default the test site itself), served to `visit({ dir, url, context, page })`
-  // in a context with service workers, and all taken down after.
-  async function withOwnSite(visit, lay = (dir) => cp(testSiteDir, dir, { recursive: true })) {
+  // default the test site itself), served (with dates, or by a host that
+  // sends none) to `visit({ dir, url, page, offline })` in `engine`, and all
+  // taken down after.
+  async function withOwnSite(visit, { lay = (dir) => cp(testSiteDir, dir, { recursive: true }), dates = true, engine = "Chromium" } = {}) {
     const dir = await mkdtemp(join(tmpdir(), "tumbarelokvinat-site-"));
     await lay(dir);
-    const own = await serve(dir);
-    const context = await browser.newContext({ ...desktop, serviceWorkers: "allow" });
+    const own = dates ? await serve(dir) : await serveWithoutDates(dir);
+    const { page, offline, close } = await withServiceWorkers[engine]();
     try {
-      await visit({ dir, url: own.url, context, page: await context.newPage() });
+      await visit({ dir, url: own.url, page, offline });
     } finally {
-      await context.close();
+      await close();
       await own.stop();
       await rm(dir, { recursive: true });
     }
   }
 
-  const menuOf = (page, what) => waitFor(page, what, (lines) => lastLine(lines).includes(menuPrompt));
+  const inCharge = (page) => until(page, "a service worker in charge", () => navigator.serviceWorker.controller !== null, null, { timeout: 10_000 });
+  const menuOf = (page, what) => waitFor(page, what, (lines) => lastLine(lines).includes(menuPrompt), 15_000);
 
-  test("after an update, a reload runs the whole new build, online and offline, and keeps it alone", async () => {
-    const threeDaysOld = async (dir) => {
-      await cp(testSiteDir, dir, { recursive: true });
-      await dateFiles(dir, 3);
-    };
-    await withOwnSite(async ({ dir, url, context, page }) => {
-      await page.goto(url);
-      await serviceWorkerInCharge(page);
-      await menuOf(page, "the first build's menu");
+  // The dates of every file of a site, to give another build the same ones,
+  // or older ones, as hosts do (a copy that keeps times, content-addressed
+  // stores, a roll-back).
+  async function datesOf(dir) {
+    const dates = new Map();
+    for (const file of await readdir(dir, { recursive: true })) {
+      const { mtime, isFile } = await stat(join(dir, file));
+      dates.set(file, mtime);
+    }
+    return dates;
+  }
+  async function dateLike(dir, dates, daysEarlier) {
+    const earliest = Math.min(...[...dates.values()].map(Number));
+    for (const file of await readdir(dir, { recursive: true })) {
+      if (!(await stat(join(dir, file))).isFile()) continue;
+      const then = new Date((dates.get(file)?.getTime() ?? earliest) - daysEarlier * 86_400_000);
+      await utimes(join(dir, file), then, then);
+    }
+  }
 
-      await rebuild(dir, "rebuilt");
-      await dateFiles(dir, 2);
-      await page.reload();
-      await menuOf(page, "the new build's menu");
-      assert.deepEqual(await whatRuns(page), { page: "rebuilt", build: "rebuilt" });
-      assert.deepEqual(
-        await cachesOf(page, (kept) => Object.keys(kept).join() === "rebuilt"),
-        { rebuilt: true },
-        "the new build's files, and no other build's cache",
-      );
+  for (const engine of engines.map((engine) => engine.name))
+    for (const [kind, dates, daysEarlier] of [
+      ["the same dates", true, 0],
+      ["older dates", true, 3],
+      ["no dates at all", false, 0],
+    ]) {
+      test(`a new build served with ${kind}: the first reload runs it whole, and offline after it, in ${engine}`, async () => {
+        await withOwnSite(
+          async ({ dir, url, page, offline }) => {
+            await page.goto(url);
+            await inCharge(page);
+            await menuOf(page, "the first build's menu");
+            const before = await datesOf(dir);
 
-      await context.setOffline(true);
-      await page.reload();
-      await menuOf(page, "the menu, offline");
-      assert.deepEqual(await whatRuns(page), { page: "rebuilt", build: "rebuilt" });
-    }, threeDaysOld);
-  });
+            const renamed = await rebuild(dir, "rebuilt");
+            await dateLike(dir, before, daysEarlier);
+            await page.reload();
+            await menuOf(page, "the new build's menu");
+            const first = await whatRuns(page);
+            assert.deepEqual([first.page, first.build], ["rebuilt", "rebuilt"], "the page and its script");
+            assert.deepEqual(first.files.filter((file) => !renamed.includes(file)), [], "files of the first build");
+            assert.ok(first.files.some((file) => file.endsWith(".wasm")) && first.files.some((file) => file.endsWith(".css")), first.files.join());
+
+            await offline(true);
+            await page.reload();
+            await menuOf(page, "the new build's menu, offline");
+            const offlineRun = await whatRuns(page);
+            assert.deepEqual([offlineRun.page, offlineRun.build], ["rebuilt", "rebuilt"], "offline, the page and its script");
+            assert.deepEqual(offlineRun.files.filter((file) => !renamed.includes(file)), [], "offline, files of the first build");
+          },
+          { dates, engine },
+        );
+      });
+    }
 
   test("two copies of the site on one origin keep their caches apart", async () => {
     const twoCopies = async (dir) => {
@@ -1159,35 +1201,22 @@ describe("offline and installable", () => {
       await cp(testSiteDir, join(dir, "games", "tumb"), { recursive: true });
       await rebuild(join(dir, "games", "tumb-old"), "old");
     };
-    await withOwnSite(async ({ url, context, page }) => {
-      for (const copy of ["tumb-old", "tumb"]) {
-        await page.goto(`${url}games/${copy}/`);
-        await serviceWorkerInCharge(page);
-        await menuOf(page, `the menu of ${copy}`);
-      }
-      const kept = await cachesOf(page, (kept) => Object.keys(kept).length === 2);
-      assert.equal(Object.keys(kept).length, 2, `a cache for each copy: ${JSON.stringify(kept)}`);
+    await withOwnSite(
+      async ({ url, page, offline }) => {
+        for (const copy of ["tumb-old", "tumb"]) {
+          await page.goto(`${url}games/${copy}/`);
+          await inCharge(page);
+          await menuOf(page, `the menu of ${copy}`);
+        }
+        await until(page, "a cache for each copy", async () => (await caches.keys()).length === 2, null, { timeout: 15_000 });
 
-      await context.setOffline(true);
-      await page.goto(`${url}games/tumb-old/`);
-      await menuOf(page, "the first copy's menu, offline");
-      assert.deepEqual(await whatRuns(page), { page: "old", build: "old" });
-    }, twoCopies);
-  });
-
-  test("with the network, the page is always the newest build, never the one kept", async () => {
-    await withOwnSite(async ({ dir, url, page }) => {
-      await page.goto(url);
-      await serviceWorkerInCharge(page);
-      const index = join(dir, "index.html");
-      await writeFile(index, (await readFile(index, "utf8")).replace("<html ", '<html data-build="rebuilt" '));
-      // The server's Last-Modified has whole seconds: a rebuild within the
-      // same second as the first copy would be "not modified" to any client.
-      // A build of a minute later is what a real update looks like.
-      const aMinuteLater = new Date(Date.now() + 60_000);
-      await utimes(index, aMinuteLater, aMinuteLater);
-      await page.reload();
-      assert.equal(await page.evaluate(() => document.documentElement.dataset.build), "rebuilt");
-    });
+        await offline(true);
+        await page.goto(`${url}games/tumb-old/`);
+        await menuOf(page, "the first copy's menu, offline");
+        const run = await whatRuns(page);
+        assert.deepEqual([run.page, run.build], ["old", "old"]);
+      },
+      { lay: twoCopies },
+    );
   });
 });

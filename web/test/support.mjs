@@ -5,6 +5,9 @@
 
 import { spawn } from "node:child_process";
 import { once } from "node:events";
+import { readdir, readFile } from "node:fs/promises";
+import { createServer } from "node:http";
+import { extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import puppeteer from "puppeteer-core";
@@ -67,6 +70,46 @@ export function launchChromium({ userDataDir, windowed = false } = {}) {
     ],
   };
   return userDataDir ? chromium.launchPersistentContext(userDataDir, options) : chromium.launch(options);
+}
+
+// Where the site in `dir` has the file the site's list names `where`:
+// under its own name, or, for a file the page loads, under the name with
+// its content's hash in it (fingerprint.mjs).
+export async function inSite(dir, where) {
+  const slash = where.lastIndexOf("/");
+  const folder = where.slice(0, slash + 1);
+  const [, stem, extension] = where.slice(slash + 1).match(/^(.*?)(\.[^.]*)?$/);
+  const named = new RegExp(`^${stem.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}(\\.[0-9a-f]{12})?${(extension ?? "").replace(".", "\\.")}$`);
+  const found = (await readdir(join(dir, folder))).filter((file) => named.test(file)).sort((a, b) => b.length - a.length);
+  if (found.length === 0) throw new Error(`no ${where} in ${dir}`);
+  return folder + found[0];
+}
+
+// A static host that sends no dates at all (no Last-Modified, no ETag), as
+// some do: a browser then has nothing to revalidate a file with.
+export async function serveWithoutDates(dir) {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+    ".svg": "image/svg+xml", ".png": "image/png", ".webmanifest": "application/manifest+json" };
+  const server = createServer(async (request, response) => {
+    let path = decodeURIComponent(new URL(request.url, "http://here").pathname);
+    if (path.endsWith("/")) path += "index.html";
+    try {
+      const body = await readFile(join(dir, normalize(path)));
+      response.writeHead(200, { "content-type": types[extname(path)] ?? "application/octet-stream" });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    stop() {
+      const closed = new Promise((resolve) => server.close(resolve));
+      server.closeAllConnections();
+      return closed;
+    },
+  };
 }
 
 // With `languages` ("bg-BG"), a Firefox whose preferred languages are those.
