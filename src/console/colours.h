@@ -21,10 +21,24 @@ inline constexpr Colour colours[] = {
     {"Green", 0x0A, "\x1b[0;92;40m"},  // bright green on black
 };
 
-inline const Colour* find_colour(std::string_view name) {
-    for (const Colour& colour : colours)
-        if (colour.name == name) return &colour;
-    return nullptr;
-}
+void not_one_of_the_three_colour_names(); // never defined: see ColourName
+
+// A colour as the screens name it, cvqt(out, "Red"): the name is looked up
+// when the game is compiled, so a name outside the table does not compile.
+class ColourName {
+  public:
+    consteval ColourName(const char* name) : colour_(&named(name)) {}
+    const Colour& colour() const { return *colour_; }
+
+  private:
+    static consteval const Colour& named(std::string_view name) {
+        for (const Colour& colour : colours)
+            if (colour.name == name) return colour;
+        not_one_of_the_three_colour_names(); // not a constant expression: the compiler says so
+        return colours[0];
+    }
+
+    const Colour* colour_;
+};
 
 } // namespace console

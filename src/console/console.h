@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colours.h"
+
 #include <iosfwd>
 #include <string_view>
 
@@ -25,8 +27,8 @@ void open();
 void use(Features features);
 
 // Switches the colour of everything written to `out` from here on. Takes one
-// of "Red", "Normal" and "Green"; any other name changes nothing.
-void cvqt(std::ostream& out, std::string_view colour_name);
+// of "Red", "Normal" and "Green", checked as the game compiles (colours.h).
+void cvqt(std::ostream& out, ColourName colour_name);
 
 // Clears the console, in the colour the game writes with, and puts the
 // output position at its top left.

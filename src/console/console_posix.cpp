@@ -82,9 +82,6 @@ constexpr std::string_view title_after_name = "\x1b\\";   // ... ST
 constexpr std::string_view title_restore = "\x1b[23;2t";  // pop title
 constexpr std::string_view colour_reset = "\x1b[0m";      // SGR 0
 
-constexpr int normal = 1; // colours[normal] is "Normal"
-static_assert(colours[normal].name == "Normal");
-
 Features in_use;
 
 // The game's title, pushed over the terminal's own and set: written by
@@ -442,17 +439,16 @@ void use(Features features) {
     prepare_ending();
 }
 
-void cvqt(std::ostream& out, std::string_view colour_name) {
+void cvqt(std::ostream& out, ColourName colour_name) {
     if (!in_use.colour) return;
-    const Colour* colour = find_colour(colour_name);
-    if (!colour) return;
-    out << colour->sgr;
-    colour_in_force = static_cast<int>(colour - colours);
+    const Colour& colour = colour_name.colour();
+    out << colour.sgr;
+    colour_in_force = static_cast<int>(&colour - colours);
 }
 
 void clear(std::ostream& out) {
     if (!in_use.control) return;
-    if (colour_in_force < 0) cvqt(out, colours[normal].name);
+    if (colour_in_force < 0) cvqt(out, "Normal");
     out << clear_sequence;
 }
 

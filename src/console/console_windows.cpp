@@ -192,12 +192,11 @@ void use(Features) {
     colour_switched = false;
 }
 
-void cvqt(std::ostream& out, std::string_view colour_name) {
-    const Colour* colour = find_colour(colour_name);
-    if (!colour) return;
+void cvqt(std::ostream& out, ColourName colour_name) {
+    const Colour& colour = colour_name.colour();
     out.flush();
-    SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), colour->attribute);
-    games_attributes = colour->attribute;
+    SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), colour.attribute);
+    games_attributes = colour.attribute;
     colour_switched = true;
 }
 

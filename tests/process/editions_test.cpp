@@ -61,6 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
         Locale{"BulgarianCharactersEnglishMessages",
                {{"LANG", "bg_BG.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}},
                &latin},
+        // The character set is the one LC_CTYPE says, before LANG's.
+        Locale{"BulgarianCharactersInC", {{"LANG", "bg_BG.UTF-8"}, {"LC_CTYPE", "C"}}, &latin},
+        Locale{"BulgarianMessagesUtf8Characters",
+               {{"LANG", "C"}, {"LC_MESSAGES", "bg_BG"}, {"LC_CTYPE", "bg_BG.UTF-8"}},
+               &cyrillic},
+        // LC_ALL comes before LC_MESSAGES.
+        Locale{"LcAllEnglishOverBulgarianMessages",
+               {{"LC_ALL", "en_US.UTF-8"}, {"LC_MESSAGES", "bg_BG.UTF-8"}},
+               &latin},
+        // A modifier after the character set changes neither.
+        Locale{"BulgarianInUtf8WithModifier", {{"LANG", "bg_BG.UTF-8@x"}}, &cyrillic},
         Locale{"English", {{"LANG", "en_US.UTF-8"}}, &latin}, Locale{"NoLocaleAtAll", {}, &latin}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,6 +3,8 @@
 // The game's texts as the player sees them, written out here on their own so
 // that the tests compare the program against the text and not against itself.
 
+#include <map>
+#include <stdexcept>
 #include <string>
 
 namespace texts {
@@ -15,48 +17,18 @@ inline const std::string red_sgr = "\x1b[0;91;40m";
 inline const std::string normal_sgr = "\x1b[0;37;40m";
 inline const std::string green_sgr = "\x1b[0;92;40m";
 
+inline const std::string title_push = "\x1b[22;2t";
+
+// A window title as a terminal is told it (OSC 2 ... ST).
+inline std::string title_sequence(const std::string& title) {
+    return "\x1b]2;" + title + "\x1b\\";
+}
+
 // The title the game leaves behind, for terminals that cannot pop their own
 // back: the name of the player's shell (bash, as the tests' terminal says).
 inline std::string neutral_title(const std::string& shell_name = "bash") {
-    return "\x1b]2;" + shell_name + "\x1b\\";
+    return title_sequence(shell_name);
 }
-
-// What a game writes in one setting: the control sequences (all empty where
-// the output is a pipe or a file), how it hands the terminal back, and the
-// line end that puts the shell on a line of its own when the game ends with
-// the cursor after a prompt.
-struct Style {
-    std::string clear{}, title{}, red{}, normal{}, green{};
-    std::string ending{};
-    std::string line_end{};
-};
-
-inline const Style plain{};
-inline const std::string game_title = "\x1b[22;2t\x1b]2;Tumbarelokvinat v1\x1b\\";
-inline const Style terminal{
-    .clear = clear_screen,
-    .title = game_title,
-    .red = red_sgr,
-    .normal = normal_sgr,
-    .green = green_sgr,
-    .ending = neutral_title() + title_pop + colours_reset,
-    .line_end = "\n",
-};
-
-// A terminal whose user asked for no colour (NO_COLOR).
-inline const Style colourless{
-    .clear = terminal.clear,
-    .title = terminal.title,
-    .ending = neutral_title() + title_pop,
-    .line_end = "\n",
-};
-
-// A terminal that understands no escape sequence (TERM=dumb): the text alone,
-// and the line end.
-inline const Style dumb{.line_end = "\n"};
-
-inline const std::string slashes(79, '/');
-inline const std::string empty_row = "|" + std::string(77, ' ') + "|";
 
 // One edition's texts: the Latin one, which every player gets unless the
 // system asks for Bulgarian, and the Cyrillic one (UTF-8).
@@ -69,8 +41,10 @@ struct Edition {
     std::string help;
     std::string digit_count_question, digit_count_limit;
     std::string range, first_guess_prompt, higher, lower, invalid;
-    std::string won;                    // before the hidden number
-    std::string with_1, with_3, with_7; // "with N attempts!", for these N
+    std::string won; // before the hidden number
+    // "with N attempts!" after it: Latin letters say it one way for every
+    // N; Cyrillic has its forms, written out for the N the tests win with.
+    std::string (*with)(long long attempts);
     std::string play_again;
 };
 
@@ -104,9 +78,7 @@ inline const Edition latin{
     .lower = "** Nadolu : ",
     .invalid = " Nevaliden izbor ...",
     .won = " Bravo! Ti pozna chisloto ",
-    .with_1 = " sas 1 opita!",
-    .with_3 = " sas 3 opita!",
-    .with_7 = " sas 7 opita!",
+    .with = [](long long attempts) { return " sas " + std::to_string(attempts) + " opita!"; },
     .play_again = " Oshte edna igra ili iskash da se varnesh v glavnoto menu? (y/n) ",
 };
 
@@ -140,18 +112,65 @@ inline const Edition cyrillic{
     .lower = "** Надолу : ",
     .invalid = " Невалиден избор ...",
     .won = " Браво! Ти позна числото ",
-    .with_1 = " с 1 опит!",
-    .with_3 = " с 3 опита!",
-    .with_7 = " със 7 опита!", // "седем": със before the sound of s
+    .with =
+        [](long long attempts) {
+            // "със" before the sound of s or z ("седем", "седемнайсет", "сто").
+            static const std::map<long long, std::string> forms{
+                {1, " с 1 опит!"},    {2, " с 2 опита!"},     {3, " с 3 опита!"},
+                {7, " със 7 опита!"}, {17, " със 17 опита!"}, {100, " със 100 опита!"},
+            };
+            const auto form = forms.find(attempts);
+            if (form == forms.end())
+                throw std::logic_error("no Cyrillic winning line for " + std::to_string(attempts) +
+                                       " attempts in the tests' texts");
+            return form->second;
+        },
     .play_again = " Още една игра или искаш да се върнеш в главното меню? (д/н) ",
 };
 
 inline const Edition* const editions[] = {&latin, &cyrillic};
 
-// The window title as a terminal is told it.
+// The window title as the game sets it.
 inline std::string title_for(const Edition& e) {
-    return "\x1b[22;2t\x1b]2;" + e.window_title + "\x1b\\";
+    return title_push + title_sequence(e.window_title);
 }
+
+// What a game writes in one setting: the control sequences (all empty where
+// the output is a pipe or a file), how it hands the terminal back, and the
+// line end that puts the shell on a line of its own when the game ends with
+// the cursor after a prompt.
+struct Style {
+    std::string clear{}, title{}, red{}, normal{}, green{};
+    std::string ending{};
+    std::string line_end{};
+};
+
+inline const Style plain{};
+inline const std::string game_title = title_for(latin);
+inline const Style terminal{
+    .clear = clear_screen,
+    .title = game_title,
+    .red = red_sgr,
+    .normal = normal_sgr,
+    .green = green_sgr,
+    .ending = neutral_title() + title_pop + colours_reset,
+    .line_end = "\n",
+};
+
+// A terminal whose user asked for no colour (NO_COLOR).
+inline const Style colourless{
+    .clear = terminal.clear,
+    .title = terminal.title,
+    .ending = neutral_title() + title_pop,
+    .line_end = "\n",
+};
+
+// A terminal that understands no escape sequence (TERM=dumb): the text alone,
+// and the line end.
+inline const Style dumb{.line_end = "\n"};
+
+inline const std::string slashes(79, '/');
+inline const std::string empty_row = "|" + std::string(77, ' ') + "|";
 
 inline std::string title_row_of(const Edition& e) {
     return "|" + std::string(27, ' ') + e.game_name + " (v1.0)" + std::string(28, ' ') + "|";
@@ -201,15 +220,11 @@ inline std::string rejected(const Style& s = plain, const Edition& e = latin) {
     return s.red + e.invalid + "\n\n" + s.normal;
 }
 
-inline std::string bravo(int hidden, long long attempts, const Style& s = plain) {
-    return "\n" + s.green + latin.won + std::to_string(hidden) + " sas " +
-           std::to_string(attempts) + " opita!\n" + s.normal + "\n";
-}
-
-// In an edition: the winning line for 1, 3 or 7 attempts.
-inline std::string bravo_in(const Edition& e, int hidden, int attempts, const Style& s = plain) {
-    const std::string& with = attempts == 1 ? e.with_1 : attempts == 3 ? e.with_3 : e.with_7;
-    return "\n" + s.green + e.won + std::to_string(hidden) + with + "\n" + s.normal + "\n";
+// The winning line, with the empty line after it.
+inline std::string bravo(int hidden, long long attempts, const Style& s = plain,
+                         const Edition& e = latin) {
+    return "\n" + s.green + e.won + std::to_string(hidden) + e.with(attempts) + "\n" + s.normal +
+           "\n";
 }
 
 inline const std::string play_again = latin.play_again;

@@ -42,13 +42,6 @@ TEST_F(Console, WritesTheSequenceOfEachColourName) {
     EXPECT_EQ(out.str(), red_sgr + "r" + normal_sgr + "n" + green_sgr + "g");
 }
 
-TEST_F(Console, IgnoresAnyOtherColourName) {
-    console::use(colour_terminal);
-    for (const char* name : {"", "red", "Blue", "Normal ", "Greenish"})
-        console::cvqt(out, name);
-    EXPECT_EQ(out.str(), "");
-}
-
 // Terminals erase in the background in force: the first clear comes after
 // the game's own colour, and later ones find it still in force.
 TEST_F(Console, ClearsInTheGamesColourFromTheTopLeft) {

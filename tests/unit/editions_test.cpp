@@ -66,7 +66,7 @@ TEST_P(EachEdition, Round) {
     EXPECT_EQ(game::game(in_edition), Screen::PlayAgain);
     EXPECT_EQ(game::end(in_edition), Screen::Menu);
     EXPECT_EQ(shown(), digit_count_prompt(terminal, e) + range(99, e) + e.first_guess_prompt +
-                           lower(terminal, e) + higher(terminal, e) + bravo_in(e, 42, 3, terminal) +
+                           lower(terminal, e) + higher(terminal, e) + bravo(42, 3, terminal, e) +
                            e.play_again);
 }
 
@@ -78,7 +78,7 @@ TEST_P(EachEdition, GuessThatIsNoNumber) {
     EXPECT_EQ(game::game(in_edition), Screen::PlayAgain);
     EXPECT_EQ(shown(), digit_count_prompt(terminal, e) + range(9, e) + e.first_guess_prompt +
                            lower(terminal, e) + invalid(terminal, e) + terminal.red + e.lower +
-                           terminal.normal + lower(terminal, e) + bravo_in(e, 7, 3, terminal));
+                           terminal.normal + lower(terminal, e) + bravo(7, 3, terminal, e));
 }
 
 TEST_P(EachEdition, RightAtTheFirstGuess) {
@@ -86,14 +86,23 @@ TEST_P(EachEdition, RightAtTheFirstGuess) {
     type("1\n5\n");
     EXPECT_EQ(game::game(in_edition), Screen::PlayAgain);
     EXPECT_EQ(shown(), digit_count_prompt(plain, e) + range(9, e) + e.first_guess_prompt +
-                           bravo_in(e, 5, 1));
+                           bravo(5, 1, plain, e));
+}
+
+// Bulgarian counts attempts in two forms: "опит" after one, "опита" after
+// more.
+TEST_P(EachEdition, TwoAttempts) {
+    hidden_number = 5;
+    type("1\n4\n5\n");
+    EXPECT_EQ(game::game(in_edition), Screen::PlayAgain);
+    EXPECT_TRUE(shown().ends_with(bravo(5, 2, plain, e))) << shown();
 }
 
 TEST_P(EachEdition, SevenAttempts) {
     hidden_number = 1;
     type("1\n9\n8\n7\n6\n5\n4\n1\n");
     EXPECT_EQ(game::game(in_edition), Screen::PlayAgain);
-    EXPECT_TRUE(shown().ends_with(bravo_in(e, 1, 7))) << shown();
+    EXPECT_TRUE(shown().ends_with(bravo(1, 7, plain, e))) << shown();
 }
 
 TEST_P(EachEdition, RejectedDigitCount) {
