@@ -96,6 +96,8 @@ struct Way {
     int killed_by;     // the signal that should end the game; 0 for an exit
     bool line_end;     // whether the game ends its prompt's line
     bool echo = true;
+    bool echo_newline = false; // line ends echoed even without echo (stty echonl)
+    bool before_menu = false;  // `keys` typed before the game starts
 };
 
 void PrintTo(const Way& w, std::ostream* os) {
@@ -106,14 +108,19 @@ class Endings : public InATerminalWith<Way> {};
 
 TEST_P(Endings, HandTheTerminalBack) {
     const Way& way = GetParam();
-    Game game({.via = Via::Terminal, .echo = way.echo});
-    ASSERT_TRUE(game.wait_for({menu(terminal)})) << visible(game.output());
-    EXPECT_TRUE(game.output().starts_with(terminal.title + normal_sgr + terminal.clear));
+    Game game({.via = Via::Terminal,
+               .echo = way.echo,
+               .echo_newline = way.echo_newline,
+               .typed_before_start = way.before_menu ? way.keys : ""});
+    if (!way.before_menu) { // else the game may have ended already, after the terminal's echo
+        ASSERT_TRUE(game.wait_for({menu(terminal)})) << visible(game.output());
+        EXPECT_TRUE(game.output().starts_with(terminal.title + normal_sgr + terminal.clear));
+    }
     if (!way.input.empty()) {
         game.type(way.input);
         ASSERT_TRUE(game.shows(way.at));
     }
-    game.type(way.keys);
+    if (!way.before_menu) game.type(way.keys);
     if (way.signal) game.send_signal(way.signal);
 
     const process::Ending ending = game.finish();
@@ -136,24 +143,37 @@ const std::string digit_count = digit_count_prompt(terminal);
 
 INSTANTIATE_TEST_SUITE_P(
     AllWays, Endings,
-    testing::Values(Way{"QuitFromTheMenu", "", "", "3\n", 0, 0, false},
-                    Way{"QuitTypedWithoutEcho", "", "", "3\n", 0, 0, true, false},
-                    Way{"QuitEndedByCtrlDNotEnter", "", "", std::string("3") + ctrl_d, 0, 0, true},
-                    Way{"EndOfInputAtTheMenu", "", "", ctrl_d, 0, 0, true},
-                    Way{"EndOfInputAtTheDigitCount", "1\n", digit_count, ctrl_d, 0, 0, true},
-                    Way{"EndOfInputAtAGuess", "1\n2\n", first_guess_prompt, ctrl_d, 0, 0, true},
-                    Way{"EndOfInputAtPlayAgain", "1\n0\n", play_again, ctrl_d, 0, 0, true},
-                    Way{"EndOfInputAtTheHelpScreenAndMenu", "2\n", help,
-                        std::string(ctrl_d) + ctrl_d, 0, 0, true},
-                    Way{"CtrlCAtTheMenu", "", "", ctrl_c, 0, SIGINT, false},
-                    Way{"CtrlCAtTheDigitCount", "1\n", digit_count, ctrl_c, 0, SIGINT, false},
-                    Way{"CtrlBackslashAtAGuess", "1\n3\n", first_guess_prompt, ctrl_backslash, 0,
-                        SIGQUIT, true},
-                    Way{"SigintAtAGuess", "1\n4\n", first_guess_prompt, "", SIGINT, SIGINT, false},
-                    Way{"SigtermAtAGuess", "1\n4\n", first_guess_prompt, "", SIGTERM, SIGTERM,
-                        true},
-                    Way{"SighupAtPlayAgain", "1\n0\n", play_again, "", SIGHUP, SIGHUP, true},
-                    Way{"SigquitAtPlayAgain", "1\n0\n", play_again, "", SIGQUIT, SIGQUIT, true}));
+    testing::Values(
+        Way{"QuitFromTheMenu", "", "", "3\n", 0, 0, false},
+        Way{"QuitTypedWithoutEcho", "", "", "3\n", 0, 0, true, false},
+        Way{"QuitTypedWithOnlyItsLineEndEchoed", "", "", "3\n", 0, 0, false, false, true},
+        Way{"QuitTypedBeforeTheMenuIsDrawn", "", "", "3\n", 0, 0, true, true, false, true},
+        Way{"EmptyLinesThenQuit", "", "", "\n\n3\n", 0, 0, false},
+        Way{"QuitEndedByCtrlDNotEnter", "", "", std::string("3") + ctrl_d, 0, 0, true},
+        Way{"EndOfInputAtTheMenu", "", "", ctrl_d, 0, 0, true},
+        Way{"EndOfInputAtTheDigitCount", "1\n", digit_count, ctrl_d, 0, 0, true},
+        Way{"EndOfInputAtAGuess", "1\n2\n", first_guess_prompt, ctrl_d, 0, 0, true},
+        Way{"EndOfInputAtPlayAgain", "1\n0\n", play_again, ctrl_d, 0, 0, true},
+        Way{"EndOfInputAtTheHelpScreenAndMenu", "2\n", help, std::string(ctrl_d) + ctrl_d, 0, 0,
+            true},
+        Way{"CtrlCAtTheMenu", "", "", ctrl_c, 0, SIGINT, false},
+        Way{"CtrlCAtTheDigitCount", "1\n", digit_count, ctrl_c, 0, SIGINT, false},
+        Way{"CtrlBackslashAtAGuess", "1\n3\n", first_guess_prompt, ctrl_backslash, 0, SIGQUIT,
+            true},
+        Way{"SigintAtAGuess", "1\n4\n", first_guess_prompt, "", SIGINT, SIGINT, false},
+        Way{"SigtermAtAGuess", "1\n4\n", first_guess_prompt, "", SIGTERM, SIGTERM, true},
+        Way{"SighupAtPlayAgain", "1\n0\n", play_again, "", SIGHUP, SIGHUP, true},
+        Way{"SigquitAtPlayAgain", "1\n0\n", play_again, "", SIGQUIT, SIGQUIT, true}));
+
+// Standard input closed (`tumbarelokvinat <&-`) is input that has ended: the
+// game ends at once, never reading in a loop.
+TEST_F(Terminal, ClosedInputEndsTheGameAtOnce) {
+    Game game({.via = Via::Terminal, .input_closed = true});
+    const Ending ending = game.finish(5s);
+    EXPECT_TRUE(exited_normally(ending.status)) << "status " << ending.status;
+    EXPECT_EQ(visible(game.output()),
+              visible(terminal.title + first_menu(terminal) + terminal.ending + "\n"));
+}
 
 struct Setting {
     const char* name;

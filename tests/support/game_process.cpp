@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h> // login_tty
 
 #ifndef GAME_BINARY
 #error "GAME_BINARY must name the game's executable"
@@ -80,10 +81,10 @@ void without_a_language() {
 // A terminal that passes the game's bytes through untouched (no newline
 // translation, and no echo unless asked for) but still hands the input over
 // line by line.
-struct termios exact_terminal(bool echo) {
+struct termios exact_terminal(bool echo, bool echo_newline) {
     struct termios t {};
     cfmakeraw(&t);
-    t.c_lflag |= ICANON | ISIG | (echo ? ECHO : 0);
+    t.c_lflag |= ICANON | ISIG | (echo ? ECHO : 0) | (echo_newline ? ECHONL : 0);
     t.c_iflag |= ICRNL;
     t.c_cc[VEOF] = 4;    // Ctrl-D
     t.c_cc[VINTR] = 3;   // Ctrl-C
@@ -124,13 +125,22 @@ Game::Game(Options options) : via_(options.via) {
     // A game that has gone must fail our writes, not end the tests.
     signal(SIGPIPE, SIG_IGN);
     if (via_ == Via::Terminal) {
-        struct termios terminal = exact_terminal(options.echo);
+        struct termios terminal = exact_terminal(options.echo, options.echo_newline);
         struct winsize size {};
         size.ws_row = 24;
         size.ws_col = 80;
-        int master = -1;
-        pid_ = forkpty(&master, nullptr, &terminal, &size);
+        int master = -1, slave = -1;
+        if (openpty(&master, &slave, nullptr, &terminal, &size) != 0) std::abort();
+        // Typed before the game starts: in the terminal's input, echoed,
+        // before the game can write anything.
+        const std::string& ahead = options.typed_before_start;
+        if (!ahead.empty() &&
+            write(master, ahead.data(), ahead.size()) != static_cast<ssize_t>(ahead.size()))
+            std::abort();
+        pid_ = fork();
         if (pid_ == 0) {
+            close(master);
+            if (login_tty(slave) != 0) _exit(127);
             signal(SIGPIPE, SIG_DFL);
             // A colour terminal and a player's shell, whatever the tests
             // themselves run in.
@@ -142,10 +152,12 @@ Game::Game(Options options) : via_(options.via) {
                 exec_job_control_shell();
             }
             if (options.output == Options::Output::File) send_output_to(options.output_file);
+            if (options.input_closed) close(STDIN_FILENO);
             exec_game(options);
         }
+        close(slave);
         input_fd_ = output_fd_ = master;
-        session_ = pid_; // forkpty() made the child a session's leader
+        session_ = pid_; // login_tty() made the child a session's leader
     } else {
         int to_game[2], from_game[2];
         if (pipe(to_game) != 0 || pipe(from_game) != 0) std::abort();

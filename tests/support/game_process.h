@@ -35,8 +35,15 @@ struct Options {
     // Signals that the game is started with ignored, as a background job of
     // a script or nohup starts it.
     std::vector<int> ignored_signals{};
-    // In a terminal: echo what is typed, as a terminal does for a person.
+    // In a terminal: echo what is typed, as a terminal does for a person;
+    // or, as `stty -echo echonl` sets it, only the line ends.
     bool echo = false;
+    bool echo_newline = false;
+    // In a terminal: standard input closed (`game <&-`), the output still
+    // the terminal.
+    bool input_closed = false;
+    // In a terminal: typed (and echoed) before the game starts.
+    std::string typed_before_start{};
     // In a terminal: start an interactive bash with job control (prompt
     // shell_prompt) instead of the game, for the test to start the game from.
     bool job_control_shell = false;
