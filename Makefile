@@ -110,7 +110,7 @@ test-web: ## the .wasm's process tests, the page in Chromium and Firefox
 	$(MAKE) web
 	$(call BUILD,$(PRESET),--target process_tests record_session)
 	TUMBARELOKVINAT_WASI_GAME="$(CURDIR)/build-web/tumbarelokvinat.checked.wasm" $(BUILD_DIR)/tests/process_tests
-	TUMBARELOKVINAT_BUILD_DIR="$(CURDIR)/$(BUILD_DIR)" xvfb-run -a node --test web/test/
+	TUMBARELOKVINAT_BUILD_DIR="$(CURDIR)/$(BUILD_DIR)" xvfb-run -a node --test --test-timeout=300000 --test-force-exit web/test/
 
 # The window's title in real terminal emulators (xterm, which keeps a title
 # stack, and rxvt-unicode and st, which do not) on a virtual X server.

@@ -46,6 +46,7 @@
 #include "console.h"
 
 #include "colours.h"
+#include "language.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -360,57 +361,6 @@ struct SignalsHeld {}; // nothing to hold where there are no signals
 bool terminal_understands_escapes() {
     const char* term = std::getenv("TERM");
     return term && *term && std::strcmp(term, "dumb") != 0;
-}
-
-// A variable of the environment, empty when unset.
-std::string_view variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-// The first of these variables that is set and not empty.
-std::string_view first_set(std::initializer_list<const char*> names) {
-    for (const char* name : names)
-        if (const std::string_view value = variable(name); !value.empty()) return value;
-    return {};
-}
-
-char lower_case(char ch) {
-    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower_case(a[i]) != lower_case(b[i])) return false;
-    return true;
-}
-
-// A locale's name is language[_territory][.codeset][@modifier].
-std::string_view language_of(std::string_view locale) {
-    return locale.substr(0, locale.find_first_of("_.@"));
-}
-
-std::string_view codeset_of(std::string_view locale) {
-    const auto dot = locale.find('.');
-    if (dot == std::string_view::npos) return {};
-    const std::string_view codeset = locale.substr(dot + 1);
-    return codeset.substr(0, codeset.find('@'));
-}
-
-// The language for messages, as GNU gettext reads it: the first entry of
-// LANGUAGE, unless the locale for messages is C (or POSIX), which keeps a
-// program's own texts whatever LANGUAGE says; else that locale itself. The
-// character set is that of the locale for characters.
-bool environment_asks_for_cyrillic() {
-    const std::string_view messages = first_set({"LC_ALL", "LC_MESSAGES", "LANG"});
-    if (messages.empty() || messages == "C" || messages == "POSIX") return false;
-    std::string_view language = language_of(messages);
-    if (const std::string_view preferred = variable("LANGUAGE"); !preferred.empty())
-        language = language_of(preferred.substr(0, preferred.find(':')));
-    const std::string_view codeset = codeset_of(first_set({"LC_ALL", "LC_CTYPE", "LANG"}));
-    return language == "bg" &&
-           (equal_ignoring_case(codeset, "UTF-8") || equal_ignoring_case(codeset, "utf8"));
 }
 
 bool colour_wanted() {

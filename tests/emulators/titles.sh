@@ -18,6 +18,17 @@ start_game="" # what the player types to start it, and the title it sets:
 game_title="" # set for each edition below
 passed=0
 failed=0
+# The summary line, however the script ends: a step that fails unforeseen
+# counts as a failure of its own.
+summary() {
+    local status=$?
+    if [[ $status -ne 0 && $failed -eq 0 ]]; then
+        echo "FAILED: the tests stopped early (status $status)"
+        failed=1
+    fi
+    echo "$passed passed, $failed failed"
+}
+trap summary EXIT
 
 # Waits up to 10 s for the window's title to be $2; says what it is if not.
 title_becomes() {
@@ -32,8 +43,19 @@ title_becomes() {
 }
 
 type_line() {
-    xdotool type --delay 20 "$1"
-    xdotool key Return
+    xdotool type --delay 20 "$1" && xdotool key Return
+}
+
+# Gives the window the keyboard. A window is found the moment it exists,
+# maybe before the server has mapped it, and X then refuses the focus
+# (BadMatch): asked again until it takes it.
+focus() {
+    for _ in $(seq 100); do
+        xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    echo "    the window never took the keyboard"
+    return 1
 }
 
 # play NAME TITLE_WHEN_GONE EMULATOR_COMMAND... (with OWN for its title)
@@ -46,24 +68,25 @@ play() {
         env -u LC_ALL -u LANGUAGE -u LC_MESSAGES LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i >/dev/null 2>&1 &
     local emulator=$!
     local window
-    window=$(timeout 20 xdotool search --sync --name "^$own\$" | head -n 1) || true
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$own\$" | head -n 1) || true
     local ok=true
     if [[ -z $window ]]; then
         echo "    no window came up"
         ok=false
+    elif ! focus "$window"; then
+        ok=false
     else
-        xdotool windowfocus --sync "$window"
         [[ $when_gone == own ]] && when_gone=$own
         title_becomes "$window" "$own" "before the game" || ok=false
-        type_line "$start_game"
+        type_line "$start_game" || ok=false
         title_becomes "$window" "$game_title" "while it runs" || ok=false
-        xdotool key ctrl+z
+        xdotool key ctrl+z || ok=false
         title_becomes "$window" "$when_gone" "while it is stopped (Ctrl-Z)" || ok=false
-        type_line fg
+        type_line fg || ok=false
         title_becomes "$window" "$game_title" "once it is continued (fg)" || ok=false
-        type_line 3
+        type_line 3 || ok=false
         title_becomes "$window" "$when_gone" "once it has ended (3)" || ok=false
-        type_line exit
+        type_line exit || true
     fi
     kill "$emulator" 2>/dev/null || true
     wait "$emulator" 2>/dev/null || true
@@ -89,5 +112,4 @@ for edition in Latin Cyrillic; do
     play "st (no title stack), $edition" bash st -t OWN -e
 done
 
-echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]

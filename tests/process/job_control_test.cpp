@@ -278,8 +278,12 @@ TEST_P(Continued, ShowsTheLineItWaitsAtAgain) {
     Shell shell;
     ASSERT_TRUE(shell.runs_the_game());
     Game& terminal = shell.terminal();
+    const auto game = shell.game();
     terminal.type(prompt.input);
     ASSERT_TRUE(terminal.shows(prompt.prompt));
+    // Stopped in its wait, however busy the machine: a prompt on the screen
+    // may still be on its way out of the game.
+    ASSERT_TRUE(waits_in(*game, wait_for_input));
     terminal.type("\x1a"); // Ctrl-Z
     ASSERT_TRUE(terminal.shows(shell_prompt));
 

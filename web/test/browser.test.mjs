@@ -184,11 +184,13 @@ const engines = [
       await waitFor(page, "the menu", (lines) => lastLine(lines).includes(prompt), 15_000);
       return page;
     },
+    // Closed first, its own Firefox too, then checked: a failure leaves no
+    // browser behind for node --test to wait on.
     async close(page) {
-      assert.deepEqual(page.errors, []);
-      await page.setOfflineMode(false);
+      await page.setOfflineMode(false).catch(() => {});
       await page.close();
       await page.ownBrowser?.close();
+      assert.deepEqual(page.errors, []);
     },
     offline: (page) => page.setOfflineMode(true),
     resize: (page, viewport) => page.setViewport(viewport),
@@ -319,23 +321,28 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
 
   test("a browser set to Bulgarian plays in Cyrillic, and the page speaks Bulgarian with it", async () => {
     const page = await engine.open({ ...desktop, locale: "bg-BG" }, { prompt: cyrillicPrompt });
-    let shown = await linesOf(page);
-    assert.match(shown[3], /^\| {27}Тумбарелоквинат \(v1\.0\) {28}\|$/);
-    assert.deepEqual(await coloursOf(page, "Тумбарелоквинат (v1.0)"), { fg: colour.brightGreen, bg: colour.black });
-    assert.equal(await page.title(), "Тумбарелоквинат v1");
-    assert.equal(await heading(page), "Тумбарелоквинат");
-    assert.equal(await checked(page), "cyrillic");
-    await enter(page, "1");
-    await waitFor(page, "the digit count", (lines) => lastLine(lines).endsWith("(МАКС. 5-цифрено) :"));
-    assert.deepEqual(await coloursOf(page, "(МАКС. 5-цифрено)"), { fg: colour.brightRed, bg: colour.black });
-    await enter(page, "0");
-    await waitFor(page, "the play-again question", (lines) => lastLine(lines).endsWith("(д/н)"));
-    await enter(page, "н");
-    await waitFor(page, "the menu again", (lines) => lastLine(lines).includes(cyrillicPrompt));
-    await enter(page, "3");
-    shown = await waitFor(page, "the end", (lines) => lastLine(lines) === editions.cyrillic.gameOver);
-    assert.equal(await page.title(), "Тумбарелоквинат");
-    await engine.close(page);
+    try {
+      let shown = await linesOf(page);
+      assert.match(shown[3], /^\| {27}Тумбарелоквинат \(v1\.0\) {28}\|$/);
+      assert.deepEqual(await coloursOf(page, "Тумбарелоквинат (v1.0)"), { fg: colour.brightGreen, bg: colour.black });
+      assert.equal(await page.title(), "Тумбарелоквинат v1");
+      assert.equal(await heading(page), "Тумбарелоквинат");
+      assert.equal(await checked(page), "cyrillic");
+      await enter(page, "1");
+      await waitFor(page, "the digit count", (lines) => lastLine(lines).endsWith("(МАКС. 5-цифрено) :"));
+      assert.deepEqual(await coloursOf(page, "(МАКС. 5-цифрено)"), { fg: colour.brightRed, bg: colour.black });
+      await enter(page, "0");
+      await waitFor(page, "the play-again question", (lines) => lastLine(lines).endsWith("(д/н)"));
+      await enter(page, "н");
+      await waitFor(page, "the menu again", (lines) => lastLine(lines).includes(cyrillicPrompt));
+      await enter(page, "3");
+      shown = await waitFor(page, "the end", (lines) => lastLine(lines) === editions.cyrillic.gameOver);
+      assert.equal(await page.title(), "Тумбарелоквинат");
+    } finally {
+      // Its Firefox of its own closes with it, whatever failed: else node --test
+      // would wait for it.
+      await engine.close(page);
+    }
   });
 
   test("the switch under the terminal, reached by keyboard, changes the edition at once and is remembered", async () => {
@@ -366,6 +373,21 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
       await page.evaluate(() => localStorage.clear()); // the next test's page starts afresh
     }
     await engine.close(page);
+  });
+
+  // A stored edition the page does not know (an older page's, or a
+  // hand-made one) is no choice: the browser's language decides.
+  test("a stored edition that is neither falls back to the browser's language", async () => {
+    const page = await engine.open({ ...desktop, locale: "bg-BG" }, { prompt: cyrillicPrompt });
+    try {
+      await page.evaluate(() => localStorage.setItem("tumbarelokvinat edition", "klingon"));
+      await page.reload();
+      await waitFor(page, "the menu in Cyrillic", (lines) => lastLine(lines).includes(cyrillicPrompt), 15_000);
+      assert.equal(await checked(page), "cyrillic");
+    } finally {
+      await page.evaluate(() => localStorage.clear());
+      await engine.close(page);
+    }
   });
 
   // A real mouse click on either label: what the player types next is the
@@ -594,19 +616,27 @@ for (const { name, skip, open, close = (page) => page.close() } of desktops) {
 // A line longer than the game reads at once ends the game at its first
 // letter (x quits); the rest of it was typed for that game, not the next, and
 // the line saying the game has ended stays until Enter is pressed anew.
-test("what a game left unread does not start the next one", async () => {
-  const page = await openPage();
-  const menus = await menusDrawn(page);
-  await page.evaluate((text) => window.terminal.paste(text), `x${"y".repeat(1500)}\n`);
-  await waitFor(page, "the end of the game", (lines) => lastLine(lines) === gameOver);
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  assert.equal(lastLine(await linesOf(page)), gameOver, `still there half a second later:\n${await screenOf(page)}`);
-  assert.equal(await menusDrawn(page), menus, "no new game's menu");
-  await enter(page);
-  await waitFor(page, "a new game's menu", (lines) => lastLine(lines).includes(menuPrompt));
-  await closeChecked(page);
-});
-
+// A paste longer than the game reads ends the game at its first answer (x
+// and 3 quit); the rest of it was typed for that game, not the next (the
+// 2 after 3 would open the help screen of a game that starts at Enter), and
+// the line saying the game has ended stays until Enter is pressed anew.
+for (const [what, pasted] of [
+  ["a long line", `x${"y".repeat(1500)}\n`],
+  ["a line for the game and one more", "3\n2\n"],
+]) {
+  test(`what a game left unread does not start the next one: ${what}`, async () => {
+    const page = await openPage();
+    const menus = await menusDrawn(page);
+    await page.evaluate((text) => window.terminal.paste(text), pasted);
+    await waitFor(page, "the end of the game", (lines) => lastLine(lines) === gameOver);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(lastLine(await linesOf(page)), gameOver, `still there half a second later:\n${await screenOf(page)}`);
+    assert.equal(await menusDrawn(page), menus, "no new game's menu");
+    await enter(page);
+    await waitFor(page, "a new game's menu", (lines) => lastLine(lines).includes(menuPrompt));
+    await closeChecked(page);
+  });
+}
 // What the page says when a file it needs is missing: the game's code,
 // which its script reports, or the script itself, which the stylesheet
 // reports after eight seconds, when none of the page's code has run.
@@ -766,7 +796,10 @@ describe("screen readers, in Chromium", () => {
       try {
         await own.waitForFunction((prompt) => document.querySelector(".xterm-accessibility-tree").textContent.includes(prompt), prompt);
         const texts = await accessibleTexts(own);
-        assert.deepEqual(texts.filter((node) => decoration.test(node)), [], texts.join("\n"));
+        // Inline text boxes are the words of a text, for a reader that moves by
+        // word: a bar between words of the title's row is one of them.
+        const read = texts.filter((node) => !node.startsWith("InlineTextBox:"));
+        assert.deepEqual(read.filter((node) => decoration.test(node)), [], read.join("\n"));
         assert.ok(texts.some((node) => node.includes(title)), `no "${title}" in:\n${texts.join("\n")}`);
         const said = await own.evaluate(() => document.querySelector(".live-region").textContent);
         assert.doesNotMatch(said, /\/\/\/|^\s*\|\s*$/m, "the frame in what is read out");
@@ -1060,6 +1093,8 @@ describe("offline and installable", () => {
       await engine.offline(page);
       await page.reload();
       await waitFor(page, "the menu, offline", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
+      await page.goto(`${server.url}index.html`); // the page by its name, offline too
+      await waitFor(page, "the menu of index.html, offline", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
       await page.click(".xterm-screen");
       await enter(page, "2");
       await waitFor(page, "the help screen, offline", (lines) => lastLine(lines).includes(helpPrompt));

@@ -10,7 +10,7 @@ import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { before, describe, test } from "node:test";
 import { runGame, wasiCalls } from "../game.js";
-import { menuPrompt, testSiteDir } from "./support.mjs";
+import { inSite, menuPrompt, testSiteDir } from "./support.mjs";
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -50,7 +50,7 @@ class Shown {
 
 let module;
 before(async () => {
-  module = await WebAssembly.compile(await readFile(join(testSiteDir, "tumbarelokvinat.wasm")));
+  module = await WebAssembly.compile(await readFile(join(testSiteDir, await inSite(testSiteDir, "tumbarelokvinat.wasm"))));
 });
 
 const play = (typed, output, environment) => runGame(module, { input: new Typed(typed), output, environment });
@@ -81,6 +81,35 @@ describe("its exit", () => {
     assert.equal(await play("3\n", new Shown({ failing: true }), []), 1);
   });
 });
+
+// The calls on a memory of their own, with the environment `environment`.
+function callsOn(environment, output = new Shown()) {
+  const memory = new WebAssembly.Memory({ initial: 1 });
+  return { view: () => new DataView(memory.buffer), memory, calls: wasiCalls({ memory: () => memory, input: new Typed(""), output, environment }) };
+}
+
+test("environ_get writes the entries one after another, each ended by a NUL, with a pointer to each", () => {
+  const { view, memory, calls } = callsOn(["A=1", "B=2"]);
+  assert.equal(calls.environ_sizes_get(0, 4), 0);
+  assert.deepEqual([view().getUint32(0, true), view().getUint32(4, true)], [2, 8], "two entries, eight bytes");
+  assert.equal(calls.environ_get(16, 64), 0);
+  assert.deepEqual([view().getUint32(16, true), view().getUint32(20, true)], [64, 68]);
+  assert.equal(decoder.decode(new Uint8Array(memory.buffer, 64, 8)), "A=1\0B=2\0");
+});
+
+// What isatty() reads: the kind of file (2, a character device; 0, unknown).
+for (const [fd, isTerminal, kind] of [
+  [0, false, 2], // the pty's input, whatever the output is
+  [1, true, 2],
+  [1, false, 0],
+]) {
+  test(`fd_fdstat_get(${fd}) with ${isTerminal ? "a terminal" : "a pipe"} for output: kind ${kind}`, () => {
+    const { view, calls } = callsOn([], new Shown({ isTerminal }));
+    view().setUint8(8, 99);
+    assert.equal(calls.fd_fdstat_get(fd, 8), 0);
+    assert.equal(view().getUint8(8), kind);
+  });
+}
 
 test("the realtime clock is in nanoseconds, as time() reads it", () => {
   const memory = new WebAssembly.Memory({ initial: 1 });
