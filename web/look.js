@@ -25,8 +25,10 @@ export const fontFamily = '"DejaVu Sans Mono", Consolas, Menlo, monospace';
 export const editions = {
   latin: {
     lang: "en",
+    name: "Latinica", // the switch's label for this edition, in Bulgarian as the game's texts
     environment: [],
     title: "Tumbarelokvinat",
+    description: "Tumbarelokvinat: a number-guessing game for the text console, played in a terminal in the page.",
     intro:
       "A number-guessing game. It runs in the terminal below: type your answer and press Enter. " +
       "The game's texts are Bulgarian in Latin letters.",
@@ -37,9 +39,14 @@ export const editions = {
     noWebAssembly: "The game cannot run here: this browser does not run WebAssembly.",
     notLoaded: "The game could not be loaded:",
     stopped: "The game stopped:",
+    // Shown by the stylesheet alone, before the edition is known: both
+    // editions' words stand in the page.
+    notStarted: "The game could not start: this page's script did not run. Reloading the page may help.",
+    noScript: "Tumbarelokvinat runs in this page with JavaScript; it is turned off.",
   },
   cyrillic: {
     lang: "bg",
+    name: "Кирилица",
     environment: ["LANG=bg_BG.UTF-8"],
     title: "Тумбарелоквинат",
     intro: "Игра на познаване на числа. Играе се в терминала по-долу: напиши отговора си и натисни Enter.",
@@ -50,10 +57,24 @@ export const editions = {
     noWebAssembly: "Играта не може да върви тук: този браузър не изпълнява WebAssembly.",
     notLoaded: "Играта не можа да се зареди:",
     stopped: "Играта спря:",
+    notStarted: "Играта не можа да започне: скриптът на страницата не се изпълни. Презареждането на страницата може да помогне.",
+    noScript: "Тумбарелоквинат се играе в тази страница с JavaScript, а той е изключен.",
   },
 };
 
 export const gameOver = editions.latin.gameOver;
+
+// What site.cmake fills index.html's template with: the page's words, in
+// the Latin edition's as the page starts (edition.js changes them), and the
+// words shown before any script runs in both.
+export function pageWords() {
+  const escape = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/"/g, "&quot;");
+  const words = {};
+  for (const [edition, said] of Object.entries(editions))
+    for (const [key, text] of Object.entries(said))
+      if (typeof text === "string") words[`${edition}_${key}`] = escape(text);
+  return words;
+}
 
 // The stylesheet's custom properties, for site.cmake to put in front of it.
 export function customProperties() {

@@ -43,11 +43,18 @@ string(SUBSTRING "${kept}" 4 -1 kept) # the first separator
 # properties, and the page's own colour for its theme.
 execute_process(
   COMMAND ${NODE} --input-type=module -e
-          "const look = await import('file://${SOURCES}/look.js'); console.log(JSON.stringify({ properties: look.customProperties(), page: look.palette.page }))"
+          "const look = await import('file://${SOURCES}/look.js'); console.log(JSON.stringify({ properties: look.customProperties(), page: look.palette.page, words: look.pageWords() }))"
   OUTPUT_VARIABLE look
   COMMAND_ERROR_IS_FATAL ANY)
 string(JSON custom_properties GET "${look}" properties)
 string(JSON page_colour GET "${look}" page)
+# The page's words, each as @EDITION_KEY@ (latin_title, say).
+string(JSON word_count LENGTH "${look}" words)
+math(EXPR last_word "${word_count} - 1")
+foreach(i RANGE ${last_word})
+  string(JSON key MEMBER "${look}" words ${i})
+  string(JSON "${key}" GET "${look}" words ${key})
+endforeach()
 file(READ ${SOURCES}/style.css style)
 string(STRIP "${custom_properties}\n${style}" style)
 configure_file(${SOURCES}/index.html.in ${SITE}/index.html @ONLY)

@@ -37,10 +37,10 @@ struct Texts {
     std::string_view lower;
     std::string_view invalid;
 
-    // "Bravo! ... <hidden> with <attempts> attempts!": `with_` before a number
-    // as it is usually read, and before one whose reading starts with the
-    // sound of s or z (Bulgarian writes "със" there); `attempts` after one
-    // attempt, and after any other number of them.
+    // The winning line: `won`, the hidden number, `with_`, the number of
+    // attempts, `attempts`. `with_` before a number as it is usually read,
+    // and before one whose reading starts with the sound of s or z; and
+    // `attempts` after one attempt, and after any other number of them.
     std::string_view won;
     std::string_view with_[2];
     std::string_view attempts[2];

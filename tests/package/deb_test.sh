@@ -7,11 +7,15 @@
 # package and the .deb), its metadata, its files, and the unpacked game run
 # through a pipe. Nothing is installed into the system.
 #
-#   deb_test.sh SOURCE_DIR VERSION
+#   deb_test.sh SOURCE_DIR VERSION GAME
+#
+# GAME is the game of the build tree, which the process tests hold to every
+# text: the packaged game must write the very same bytes.
 set -euo pipefail
 
 source_dir=$1
 version=$2
+tested_game=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -96,15 +100,22 @@ found=$(MANPATH="$work/root/usr/share/man" man -w -L bg 6 tumbarelokvinat 2>&1)
 [ "$found" = "$work/root/usr/share/man/bg/man6/tumbarelokvinat.6.gz" ] ||
     fail "man -L bg finds $found, not the Bulgarian page"
 
-status=0
-output=$(printf '3' | "$work/root/usr/games/tumbarelokvinat") || status=$?
-[ "$status" -eq 0 ] || fail "the unpacked game ended with status $status"
-menus=$(grep -c 'Vashiq izbor: ' <<<"$output" || true)
-[ "$menus" -eq 1 ] || fail "expected exactly one menu, saw $menus"
-grep -q 'Tumbarelokvinat (v1.0)' <<<"$output" || fail "no banner in: $output"
-case $output in *$'\e'*) fail "escape sequences written into a pipe" ;; esac
-output=$(printf '3' | LANG=bg_BG.UTF-8 "$work/root/usr/games/tumbarelokvinat")
-grep -q 'Вашият избор: ' <<<"$output" || fail "no Cyrillic menu for LANG=bg_BG.UTF-8 in: $output"
+# A session through a pipe, in each edition: the same bytes and status as the
+# tested game's, and some at all.
+session() {
+    local status=0
+    printf '2\nx\n1\n0\nn\n3\n' | env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LC_CTYPE "$@" || status=$?
+    echo "status $status"
+}
+for language in C.UTF-8 bg_BG.UTF-8; do
+    packaged=$(session LANG=$language "$work/root/usr/games/tumbarelokvinat")
+    tested=$(session LANG=$language "$tested_game")
+    [ "$packaged" = "$tested" ] || fail "with LANG=$language the packaged game writes:
+$packaged
+where the tested game writes:
+$tested"
+    [ "$(wc -l <<<"$packaged")" -gt 20 ] || fail "with LANG=$language the packaged game writes only: $packaged"
+done
 
 if [ "$failures" -eq 0 ]; then
     echo "package $(basename "$deb"): lintian, metadata, files, manual page and game as expected"

@@ -228,7 +228,7 @@ TEST_F(JobControl, GameTerminatedWhileStoppedHandsTheTerminalBackOnce) {
 // A stop that comes while the game writes its red text: continued, the game
 // sets the colour in force again, red, before the rest of the text. The
 // terminal's output is held back (XOFF, Ctrl-S) to catch the game inside
-// the write of " Nevaliden izbor ..." at the digit count.
+// the write of the rejected digit count's message.
 TEST_F(JobControl, StopInTheMiddleOfRedTextSetsTheRedAgain) {
     Shell shell;
     ASSERT_TRUE(shell.started());

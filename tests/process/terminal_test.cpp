@@ -70,14 +70,13 @@ TEST_F(Terminal, WholeSessionShowsColoursClearingAndTitleInPlace) {
 TEST_F(Terminal, ColourSwitchesSitExactlyAroundTheirWords) {
     Game game({.via = Via::Terminal});
     game.type("1\n");
-    ASSERT_TRUE(game.shows(normal_sgr + "\n Predloji chislo do koeto 6te poznavash " + red_sgr +
-                           "(MAX : 5 cifreno)" + normal_sgr + " : "));
+    ASSERT_TRUE(game.shows(digit_count_prompt(terminal)));
     game.type("1\n");
-    ASSERT_TRUE(game.shows(" Predlagai : "));
+    ASSERT_TRUE(game.shows(first_guess_prompt));
     game.type("0\n");
-    ASSERT_TRUE(game.shows("\n" + red_sgr + "** Nagore : " + normal_sgr));
+    ASSERT_TRUE(game.shows(higher(terminal)));
     game.type("10\n");
-    ASSERT_TRUE(game.shows("\n" + red_sgr + "** Nadolu : " + normal_sgr));
+    ASSERT_TRUE(game.shows(lower(terminal)));
     game.close_input();
     EXPECT_TRUE(exited_normally(game.finish().status));
 }

@@ -173,7 +173,11 @@ inline const std::string slashes(79, '/');
 inline const std::string empty_row = "|" + std::string(77, ' ') + "|";
 
 inline std::string title_row_of(const Edition& e) {
-    return "|" + std::string(27, ' ') + e.game_name + " (v1.0)" + std::string(28, ' ') + "|";
+    // Appended piece by piece: g++ 12 warns, wrongly, of an overlapping copy
+    // in "|" + std::string(...) when it inlines it (-Wrestrict).
+    std::string row(1, '|');
+    row.append(27, ' ').append(e.game_name).append(" (v1.0)").append(28, ' ').append("|");
+    return row;
 }
 inline const std::string title_row = title_row_of(latin);
 

@@ -90,21 +90,19 @@ TEST_P(Closing, GivesBackTitleThenColoursThenTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     ByFeatures, Closing,
-    testing::Values(Ending{"AfterAPrompt", colour_terminal,
-                           "Vashiq izbor: ", terminal.ending + "\n"},
-                    Ending{"AfterALineEnd", colour_terminal, "Bravo!\n", terminal.ending},
-                    Ending{"AfterALineEndAndAColour", colour_terminal, "Bravo!\n" + normal_sgr,
-                           terminal.ending},
-                    Ending{"AfterAColouredPrompt", colour_terminal,
-                           "\n" + red_sgr + "** Nagore : " + normal_sgr, terminal.ending + "\n"},
-                    Ending{"AfterALineTooLongToKeep", colour_terminal, std::string(1000, 'x'),
-                           terminal.ending + "\n"},
-                    Ending{"NoColorAsked",
-                           {.colour = false, .control = true, .terminal = true},
-                           "3 : Quit\n",
-                           colourless.ending},
-                    Ending{"DumbTerminal", {.terminal = true}, "Vashiq izbor: ", "\n"},
-                    Ending{"NoTerminal", {}, "Vashiq izbor: ", ""}));
+    testing::Values(
+        Ending{"AfterAPrompt", colour_terminal, menu_prompt, terminal.ending + "\n"},
+        Ending{"AfterALineEnd", colour_terminal, bravo(42, 3), terminal.ending},
+        Ending{"AfterALineEndAndAColour", colour_terminal, range(99) + normal_sgr, terminal.ending},
+        Ending{"AfterAColouredPrompt", colour_terminal, higher(terminal), terminal.ending + "\n"},
+        Ending{"AfterALineTooLongToKeep", colour_terminal, std::string(1000, 'x'),
+               terminal.ending + "\n"},
+        Ending{"NoColorAsked",
+               {.colour = false, .control = true, .terminal = true},
+               "3 : Quit\n",
+               colourless.ending},
+        Ending{"DumbTerminal", {.terminal = true}, menu_prompt, "\n"},
+        Ending{"NoTerminal", {}, menu_prompt, ""}));
 
 // The title left where the terminal cannot pop its own: the shell's name, or
 // none where it would be anything but a plain name.
@@ -145,7 +143,7 @@ TEST_F(Console, WritesNothingWhereThereIsNoTerminal) {
     console::set_title(out, "Tumbarelokvinat v1");
     console::clear(out);
     console::cvqt(out, "Red");
-    console::showing("Vashiq izbor: ");
+    console::showing(menu_prompt);
     console::close(out);
     EXPECT_EQ(out.str(), "");
 }

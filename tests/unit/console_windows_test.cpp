@@ -6,6 +6,7 @@
 #include "console/console.h"
 
 #include "held_output.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,15 @@ TEST_F(PlayersConsole, IsHandedBackOnCtrlC) {
     CloseHandle(event_seen);
 }
 
+// UTF-8 as the console holds it, in UTF-16.
+std::wstring wide(const std::string& text) {
+    std::wstring converted(text.size(), L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           converted.data(), static_cast<int>(converted.size()));
+    converted.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return converted;
+}
+
 // Whether Windows speaks Bulgarian to this user. make test-windows runs the
 // tests once more with it so under Wine (LANG=bg_BG.UTF-8), and says so with
 // TUMBARELOKVINAT_BULGARIAN, so that those runs cannot pass by skipping.
@@ -226,24 +236,25 @@ TEST_F(PlayersConsole, ShowsCyrillicInUtf16WhereWindowsSpeaksBulgarian) {
     }
     console::open();
     ASSERT_TRUE(console::cyrillic());
-    console::set_title(out_, "\u0422\u0443\u043c\u0431\u0430\u0440\u0435\u043b\u043e\u043a\u0432"
-                             "\u0438\u043d\u0430\u0442 v1");
-    EXPECT_EQ(title(), L"\u0422\u0443\u043c\u0431\u0430\u0440\u0435\u043b\u043e\u043a\u0432\u0438"
-                       L"\u043d\u0430\u0442 v1");
+    console::set_title(out_, texts::cyrillic.window_title);
+    EXPECT_EQ(title(), wide(texts::cyrillic.window_title));
 
-    // "Вашият избор: " in UTF-8, cut inside its first letter: the letter
-    // comes out whole with the second piece.
-    const std::string text = "\xd0\x92\xd0\xb0\xd1\x88\xd0\xb8\xd1\x8f\xd1\x82 "
-                             "\xd0\xb8\xd0\xb7\xd0\xb1\xd0\xbe\xd1\x80: ";
+    // The menu's prompt in UTF-8, without the spaces before it, cut inside
+    // its first letter: the letter comes out whole with the second piece,
+    // and the cursor stands after the prompt's last cell, its trailing
+    // space included.
+    const std::string& prompt = texts::cyrillic.menu_prompt;
+    const std::string text = prompt.substr(prompt.find_first_not_of(' '));
     const COORD at = cursor_position();
     EXPECT_EQ(console::write_text(text.data(), 1), 1);
     EXPECT_EQ(console::write_text(text.data() + 1, static_cast<unsigned>(text.size() - 1)),
               static_cast<long>(text.size() - 1));
     wchar_t cells[32] = {};
     DWORD read = 0;
-    ReadConsoleOutputCharacterW(console_, cells, 14, at, &read);
-    EXPECT_EQ(std::wstring(cells, read),
-              L"\u0412\u0430\u0448\u0438\u044f\u0442 \u0438\u0437\u0431\u043e\u0440: ");
+    const std::wstring shown = wide(text);
+    ReadConsoleOutputCharacterW(console_, cells, static_cast<DWORD>(shown.size()), at, &read);
+    EXPECT_EQ(std::wstring(cells, read), shown);
+    EXPECT_EQ(cursor_position().X, at.X + static_cast<SHORT>(shown.size()));
     console::close(out_);
 }
 

@@ -176,19 +176,8 @@ TEST_F(Screens, RoundLooksAsTheWorkedExample) {
     type("2\n50\n30\n42\nn\n");
     EXPECT_EQ(game::game(session), Screen::PlayAgain);
     EXPECT_EQ(game::end(session), Screen::Menu);
-    EXPECT_EQ(shown(), "\n"
-                       " Predloji chislo do koeto 6te poznavash (MAX : 5 cifreno) : "
-                       " Predloji chislo ot 1 do 99\n"
-                       "\n"
-                       " Predlagai : "
-                       "\n"
-                       "** Nadolu : "
-                       "\n"
-                       "** Nagore : "
-                       "\n"
-                       " Bravo! Ti pozna chisloto 42 sas 3 opita!\n"
-                       "\n"
-                       " Oshte edna igra ili iskash da se varnesh v glavnoto menu? (y/n) ");
+    EXPECT_EQ(shown(), digit_count_prompt() + range(99) + first_guess_prompt + lower() + higher() +
+                           bravo(42, 3) + play_again);
 }
 
 struct Range {
@@ -282,8 +271,8 @@ TEST_F(Screens, GuessThatIsNoNumberIsAskedAgainWithoutCounting) {
     type("2\nfifty\n10 x y\n+\n99999999999\n50\n");
     game::game(session);
     EXPECT_EQ(shown(), digit_count_prompt() + range(99) + first_guess_prompt + invalid() +
-                           first_guess_prompt + higher() + invalid() + "** Nagore : " + invalid() +
-                           "** Nagore : " + invalid() + "** Nagore : " + bravo(50, 2));
+                           first_guess_prompt + higher() + invalid() + latin.higher + invalid() +
+                           latin.higher + invalid() + latin.higher + bravo(50, 2));
 }
 
 struct Cut {

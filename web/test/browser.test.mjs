@@ -25,6 +25,7 @@ import { join, sep } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { devices } from "playwright-core";
 import { editions } from "../look.js";
+import { bannerRow, cyrillic, latin } from "./texts.mjs";
 import {
   colour,
   coloursOf,
@@ -218,7 +219,7 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
 
   test("the page opens on the game's menu, titled and in its colours", async () => {
     const shown = await linesOf(page);
-    assert.equal(await page.title(), "Tumbarelokvinat v1");
+    assert.equal(await page.title(), latin.windowTitle);
     assert.equal(shown[0], "", "the first line is empty, the banner under it");
     assert.match(shown[1], /^\/{79}$/);
     assert.match(shown[3], /^\| {27}Tumbarelokvinat \(v1\.0\) {28}\|$/);
@@ -226,7 +227,7 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
       await page.evaluate(() => window.terminal.cols === 80 && window.terminal.rows === 25),
       "a terminal of 80 columns and 25 rows",
     );
-    assert.deepEqual(await coloursOf(page, "Tumbarelokvinat (v1.0)"), {
+    assert.deepEqual(await coloursOf(page, latin.titleRow), {
       fg: colour.brightGreen,
       bg: colour.black,
     });
@@ -241,14 +242,14 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
     await enter(page, "x");
     const shown = await waitFor(page, "the menu again", (lines) => lastLine(lines).includes(menuPrompt));
     assert.equal(count(shown, "Kak da igraem?"), 0, `the help text is cleared away:\n${await screenOf(page)}`);
-    assert.equal(count(shown, "Tumbarelokvinat (v1.0)"), 1);
+    assert.equal(count(shown, latin.titleRow), 1);
   });
 
   test("a whole round, found by halving, with a guess edited by Backspace", async () => {
     await enter(page, "1");
     const { guesses, shown } = await playRoundByHalving(page, {
       beforeFirst: async () => {
-        assert.deepEqual(await coloursOf(page, "(MAX : 5 cifreno)"), {
+        assert.deepEqual(await coloursOf(page, latin.digitCountLimit), {
           fg: colour.brightRed,
           bg: colour.black,
         });
@@ -256,17 +257,17 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
         await page.keyboard.press("Backspace");
       },
     });
-    assert.ok(shown.includes(" Predlagai : 50"), "the 9 was erased before Enter");
+    assert.ok(shown.includes(` ${latin.guessPrompt} 50`), "the 9 was erased before Enter");
     const hidden = guesses.at(-1);
     assert.equal(
-      shown.find((line) => line.includes("Bravo!")),
-      ` Bravo! Ti pozna chisloto ${hidden} sas ${guesses.length} opita!`,
+      shown.find((line) => line.includes(latin.won)),
+      latin.bravo(hidden, guesses.length),
     );
     if (guesses.length > 1) {
-      const hint = shown.some((line) => line.startsWith("** Nagore :")) ? "** Nagore" : "** Nadolu";
+      const hint = shown.some((line) => line.startsWith(latin.higher)) ? latin.higher : latin.lower;
       assert.deepEqual(await coloursOf(page, hint), { fg: colour.brightRed, bg: colour.black });
     }
-    assert.deepEqual(await coloursOf(page, "Bravo!"), { fg: colour.brightGreen, bg: colour.black });
+    assert.deepEqual(await coloursOf(page, latin.won), { fg: colour.brightGreen, bg: colour.black });
     if (engine.screenshots && process.env.TUMBARELOKVINAT_WEB_PNG)
       await page.screenshot({ path: process.env.TUMBARELOKVINAT_WEB_PNG });
   });
@@ -284,7 +285,7 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
     await enter(page);
     await waitFor(page, "a new game's menu", (lines) => lastLine(lines).includes(menuPrompt));
     assert.equal(await page.evaluate(() => window.notReloaded), true);
-    assert.equal(await page.title(), "Tumbarelokvinat v1");
+    assert.equal(await page.title(), latin.windowTitle);
   });
 
   test("Ctrl-D at an empty line is the end of input", async () => {
@@ -297,7 +298,7 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
     await waitFor(page, "a new game's menu", (lines) => lastLine(lines).includes(menuPrompt));
     await enter(page, "2");
     await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
-    assert.equal(await page.title(), "Tumbarelokvinat v1");
+    assert.equal(await page.title(), latin.windowTitle);
     await engine.chord(page, "Control+c");
     const shown = await waitFor(page, "the end of the game", (lines) => lastLine(lines) === gameOver);
     assert.ok(shown.some((line) => line.endsWith("^C")), `Ctrl-C is echoed:\n${await screenOf(page)}`);
@@ -313,7 +314,7 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
 
 // The game in Cyrillic where the browser's first language is Bulgarian, and
 // the switch under the terminal that changes the edition for anyone.
-const cyrillicPrompt = "Вашият избор:";
+const cyrillicPrompt = cyrillic.menuPrompt;
 
 for (const engine of engines) describe(`the game's two editions, in ${engine.name}`, () => {
   const heading = (page) => page.evaluate(() => document.querySelector("h1").textContent);
@@ -323,21 +324,21 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
     const page = await engine.open({ ...desktop, locale: "bg-BG" }, { prompt: cyrillicPrompt });
     try {
       let shown = await linesOf(page);
-      assert.match(shown[3], /^\| {27}Тумбарелоквинат \(v1\.0\) {28}\|$/);
-      assert.deepEqual(await coloursOf(page, "Тумбарелоквинат (v1.0)"), { fg: colour.brightGreen, bg: colour.black });
-      assert.equal(await page.title(), "Тумбарелоквинат v1");
-      assert.equal(await heading(page), "Тумбарелоквинат");
+      assert.equal(shown[3], bannerRow(cyrillic));
+      assert.deepEqual(await coloursOf(page, cyrillic.titleRow), { fg: colour.brightGreen, bg: colour.black });
+      assert.equal(await page.title(), cyrillic.windowTitle);
+      assert.equal(await heading(page), editions.cyrillic.title);
       assert.equal(await checked(page), "cyrillic");
       await enter(page, "1");
-      await waitFor(page, "the digit count", (lines) => lastLine(lines).endsWith("(МАКС. 5-цифрено) :"));
-      assert.deepEqual(await coloursOf(page, "(МАКС. 5-цифрено)"), { fg: colour.brightRed, bg: colour.black });
+      await waitFor(page, "the digit count", (lines) => lastLine(lines).endsWith(`${cyrillic.digitCountLimit} :`));
+      assert.deepEqual(await coloursOf(page, cyrillic.digitCountLimit), { fg: colour.brightRed, bg: colour.black });
       await enter(page, "0");
-      await waitFor(page, "the play-again question", (lines) => lastLine(lines).endsWith("(д/н)"));
-      await enter(page, "н");
+      await waitFor(page, "the play-again question", (lines) => lastLine(lines).endsWith(cyrillic.playAgainKeys));
+      await enter(page, cyrillic.no);
       await waitFor(page, "the menu again", (lines) => lastLine(lines).includes(cyrillicPrompt));
       await enter(page, "3");
       shown = await waitFor(page, "the end", (lines) => lastLine(lines) === editions.cyrillic.gameOver);
-      assert.equal(await page.title(), "Тумбарелоквинат");
+      assert.equal(await page.title(), editions.cyrillic.title);
     } finally {
       // Its Firefox of its own closes with it, whatever failed: else node --test
       // would wait for it.
@@ -354,8 +355,8 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
       assert.equal(await page.evaluate(() => document.activeElement.name), "edition");
       await page.keyboard.press("ArrowDown");
       await waitFor(page, "the menu in Cyrillic", (lines) => lastLine(lines).includes(cyrillicPrompt));
-      assert.equal(await heading(page), "Тумбарелоквинат");
-      assert.equal(await page.title(), "Тумбарелоквинат v1");
+      assert.equal(await heading(page), editions.cyrillic.title);
+      assert.equal(await page.title(), cyrillic.windowTitle);
 
       await page.reload();
       await waitFor(page, "the menu in Cyrillic after a reload", (lines) => lastLine(lines).includes(cyrillicPrompt), 15_000);
@@ -368,7 +369,7 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
       await page.click("#edition input[value=latin]");
       await waitFor(page, "the menu in Latin letters", (lines) => lastLine(lines).includes(menuPrompt));
       assert.equal(await heading(page), "Tumbarelokvinat");
-      assert.equal(await page.title(), "Tumbarelokvinat v1");
+      assert.equal(await page.title(), latin.windowTitle);
     } finally {
       await page.evaluate(() => localStorage.clear()); // the next test's page starts afresh
     }
@@ -396,8 +397,8 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
     const page = await engine.open();
     try {
       for (const [label, prompt, digitCount] of [
-        ["Кирилица", cyrillicPrompt, "(МАКС. 5-цифрено) :"],
-        ["Latinica", menuPrompt, "(MAX : 5 cifreno) :"],
+        [editions.cyrillic.name, cyrillicPrompt, `${cyrillic.digitCountLimit} :`],
+        [editions.latin.name, menuPrompt, `${latin.digitCountLimit} :`],
       ]) {
         const box = await page.evaluate((label) => {
           const found = [...document.querySelectorAll("#edition label")].find((l) => l.textContent.includes(label));
@@ -409,7 +410,7 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
         await enter(page, "1");
         await waitFor(page, `the digit count, typed after a click on ${label}`, (lines) => lastLine(lines).endsWith(digitCount));
         await enter(page, "0");
-        await enter(page, label === "Кирилица" ? "н" : "n");
+        await enter(page, label === editions.cyrillic.name ? cyrillic.no : latin.no);
         await waitFor(page, "the menu again", (lines) => lastLine(lines).includes(prompt));
       }
     } finally {
@@ -640,11 +641,14 @@ for (const [what, pasted] of [
 // What the page says when a file it needs is missing: the game's code,
 // which its script reports, or the script itself, which the stylesheet
 // reports after eight seconds, when none of the page's code has run.
+// The page's words, then `rest`, as a pattern.
+const saying = (words, rest = "") => new RegExp(`^${words.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}${rest}`);
+const missingGame = " .*tumbarelokvinat\\.[0-9a-f]{12}\\.wasm: 404";
 for (const [what, missing, notice, said, timeout, locale = "en-US"] of [
-  ["the game", "tumbarelokvinat.*.wasm", "#problem", /^The game could not be loaded: .*tumbarelokvinat\.[0-9a-f]{12}\.wasm: 404/, 30_000],
-  ["the game, in Bulgarian", "tumbarelokvinat.*.wasm", "#problem", /^Играта не можа да се зареди: .*\.wasm: 404/, 30_000, "bg-BG"],
+  ["the game", "tumbarelokvinat.*.wasm", "#problem", saying(editions.latin.notLoaded, missingGame), 30_000],
+  ["the game, in Bulgarian", "tumbarelokvinat.*.wasm", "#problem", saying(editions.cyrillic.notLoaded, missingGame), 30_000, "bg-BG"],
   // In both languages: the edition the visitor wanted is not known then.
-  ["its script", "main.*.js", "#not-started", /^The game could not start.*\s+Играта не можа да започне/s, 15_000],
+  ["its script", "main.*.js", "#not-started", saying(editions.latin.notStarted, `\\s+${editions.cyrillic.notStarted}`), 15_000],
 ]) {
   test(`a page that cannot load ${what} says so`, async () => {
     const context = await browser.newContext({ serviceWorkers: "block", locale });
@@ -664,7 +668,7 @@ test("the page says what it is before any script has run", async () => {
   await page.goto(server.url);
   assert.equal(await page.locator("h1").textContent(), "Tumbarelokvinat");
   assert.match(await page.locator("header p").textContent(), /runs in the terminal below/);
-  assert.equal(await page.locator("#loading").textContent(), "Loading the game…");
+  assert.equal(await page.locator("#loading").textContent(), editions.latin.loading);
   await context.close();
 });
 
@@ -777,7 +781,7 @@ describe("screen readers, in Chromium", () => {
     for (const text of [
       "heading: Tumbarelokvinat",
       "runs in the terminal below",
-      "Tumbarelokvinat (v1.0)",
+      latin.titleRow,
       menuPrompt,
       "textbox: The game's terminal",
     ]) {
@@ -788,8 +792,8 @@ describe("screen readers, in Chromium", () => {
   // The banner's frame is decoration; its title stays, in both editions.
   const decoration = /^[^:]*: [\s/|]*[/|][\s/|]*$/;
   for (const [edition, locale, prompt, title] of [
-    ["Latin", "en-US", menuPrompt, "Tumbarelokvinat (v1.0)"],
-    ["Cyrillic", "bg-BG", cyrillicPrompt, "Тумбарелоквинат (v1.0)"],
+    ["Latin", "en-US", menuPrompt, latin.titleRow],
+    ["Cyrillic", "bg-BG", cyrillicPrompt, cyrillic.titleRow],
   ]) {
     test(`no row of slashes and bars is read out, in the ${edition} edition`, async () => {
       const own = await openPage({ ...desktop, locale }, { prompt });
@@ -816,11 +820,11 @@ describe("screen readers, in Chromium", () => {
     await enter(page, "1");
     await startRoundOfTwoDigits(page);
     await enter(page, "0");
-    await waitFor(page, "the hint", (lines) => lastLine(lines) === "** Nagore :");
-    await page.waitForFunction(() => document.querySelector(".live-region").textContent.includes("Nagore"));
-    await rowsSay("** Nagore :");
+    await waitFor(page, "the hint", (lines) => lastLine(lines) === latin.higher);
+    await page.waitForFunction(() => document.querySelector(".live-region").textContent.includes(latin.higher));
+    await rowsSay(latin.higher);
     const texts = await accessibleTexts();
-    assert.ok(texts.some((node) => node.includes("** Nagore :")), texts.join("\n"));
+    assert.ok(texts.some((node) => node.includes(latin.higher)), texts.join("\n"));
   });
 });
 
@@ -835,11 +839,11 @@ for (const engine of engines) describe(`the keyboard, in ${engine.name}`, () => 
     await enter(page, "1");
     await startRoundOfTwoDigits(page);
     await enter(page, "0");
-    await waitFor(page, "the hint", (lines) => lastLine(lines) === "** Nagore :");
+    await waitFor(page, "the hint", (lines) => lastLine(lines) === latin.higher);
   });
   after(() => engine.close(page));
 
-  const hints = async () => count(await linesOf(page), "** Nagore :");
+  const hints = async () => count(await linesOf(page), latin.higher);
 
   test("Tab and Shift+Tab move the focus out of the terminal, typing nothing", async () => {
     const inTerminal = () => page.evaluate(() => document.activeElement === window.terminal.textarea);
@@ -851,22 +855,22 @@ for (const engine of engines) describe(`the keyboard, in ${engine.name}`, () => 
     assert.equal(await inTerminal(), false, "Shift+Tab leaves the terminal");
     await page.click(".xterm-screen");
     await enter(page, "0");
-    const shown = await waitFor(page, "the answer to 0", (lines) => count(lines, "** Nagore :") === 2);
-    assert.ok(shown.includes("** Nagore : 0"), `the guess went in without a tab:\n${await screenOf(page)}`);
+    const shown = await waitFor(page, "the answer to 0", (lines) => count(lines, latin.higher) === 2);
+    assert.ok(shown.includes(`${latin.higher} 0`), `the guess went in without a tab:\n${await screenOf(page)}`);
   });
 
   test("Ctrl+Z does nothing: no ^Z, and nothing typed is lost", async () => {
     await page.keyboard.type("10");
     await engine.chord(page, "Control+z");
     await enter(page, "0");
-    const shown = await waitFor(page, "the answer to 100", (lines) => lastLine(lines) === "** Nadolu :");
-    assert.ok(shown.includes("** Nagore : 100"), `100 went in whole:\n${await screenOf(page)}`);
+    const shown = await waitFor(page, "the answer to 100", (lines) => lastLine(lines) === latin.lower);
+    assert.ok(shown.includes(`${latin.higher} 100`), `100 went in whole:\n${await screenOf(page)}`);
     assert.equal(count(shown, "^Z"), 0);
   });
 
   test("the scrollbar stands beside the 80th column, never over it", async () => {
     for (let guess = 0; guess < 30; guess++) await enter(page, "x");
-    await waitFor(page, "the text to scroll", (lines) => count(lines, "Nevaliden izbor") >= 30);
+    await waitFor(page, "the text to scroll", (lines) => count(lines, latin.invalid) >= 30);
     const [screen, scrollbar] = await page.evaluate(() =>
       [".xterm-screen", ".xterm-scrollable-element > .scrollbar.vertical"].map((selector) => {
         const box = document.querySelector(selector).getBoundingClientRect();
@@ -882,7 +886,7 @@ for (const engine of engines) describe(`the keyboard, in ${engine.name}`, () => 
       await page.click(".xterm-screen"); // and the click lets the page write to the clipboard
       await page.evaluate(() => navigator.clipboard.writeText("0\n")); // too low, in every round
       await engine.chord(page, keys);
-      await waitFor(page, "the pasted guess answered", (lines) => count(lines, "** Nagore :") === before + 1);
+      await waitFor(page, "the pasted guess answered", (lines) => count(lines, latin.higher) === before + 1);
     });
   }
 });
@@ -965,7 +969,7 @@ describe("copy, in Chromium", () => {
     await page.click(".xterm-screen");
     await page.evaluate(() => window.terminal.select(28, 3, 22));
     await page.keyboard.press("Control+c");
-    assert.equal(await clipboard(), "Tumbarelokvinat (v1.0)");
+    assert.equal(await clipboard(), latin.titleRow);
     await enter(page, "2");
     await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
   });
@@ -1016,7 +1020,7 @@ for (const engine of engines) describe(`pastes of any size, in ${engine.name}`, 
     const took = Date.now() - started;
     const shown = await linesOf(page);
     assert.equal(await menusDrawn(page), menus + 50_000, "a menu for each second 2");
-    assert.equal(count(shown, "Tumbarelokvinat (v1.0)"), 1, `the last menu whole:\n${await screenOf(page)}`);
+    assert.equal(count(shown, latin.titleRow), 1, `the last menu whole:\n${await screenOf(page)}`);
     assert.equal(count(shown, "Kak da igraem?"), 0);
     assert.equal(lastLine(shown), gameOver);
     const longest = await longestTask();
@@ -1033,11 +1037,11 @@ for (const engine of engines) describe(`pastes of any size, in ${engine.name}`, 
     await startRoundOfTwoDigits(page);
     await startWatching();
     await paste(`${"x".repeat(300_000)}\n`);
-    const shown = await waitFor(page, "the guess asked again", (lines) => lastLine(lines) === "Predlagai :".padStart(12), 30_000);
+    const shown = await waitFor(page, "the guess asked again", (lines) => lastLine(lines) === latin.guessPrompt.padStart(12), 30_000);
     assert.equal(shown.join("").split("").filter((c) => c === "x").length, 4095, "letters echoed");
-    assert.equal(count(shown, "Nevaliden izbor"), 1);
+    assert.equal(count(shown, latin.invalid), 1);
     await enter(page, "100");
-    await waitFor(page, "the answer to 100", (lines) => lastLine(lines) === "** Nadolu :");
+    await waitFor(page, "the answer to 100", (lines) => lastLine(lines) === latin.lower);
     const longest = await longestTask();
     assert.ok(longest <= frozen, `a task of ${Math.round(longest)} ms`);
   });
@@ -1045,9 +1049,9 @@ for (const engine of engines) describe(`pastes of any size, in ${engine.name}`, 
   test("a line of 5,000,000 letters is taken in without a freeze, cut, and answered", async () => {
     await startWatching();
     await paste(`${"x".repeat(5_000_000)}\n`);
-    const shown = await waitFor(page, "the hint asked again", (lines) => lastLine(lines) === "** Nadolu :" &&
-      count(lines, "Nevaliden izbor") === 2, 30_000);
-    assert.equal(count(shown, "Nevaliden izbor"), 2, "the long line answered, as the earlier one was");
+    const shown = await waitFor(page, "the hint asked again", (lines) => lastLine(lines) === latin.lower &&
+      count(lines, latin.invalid) === 2, 30_000);
+    assert.equal(count(shown, latin.invalid), 2, "the long line answered, as the earlier one was");
     const longest = await longestTask();
     assert.ok(longest <= frozen, `a task of ${Math.round(longest)} ms`);
   });
@@ -1056,7 +1060,7 @@ for (const engine of engines) describe(`pastes of any size, in ${engine.name}`, 
     await startWatching();
     // At the hint for 100 (lower): after the empty lines, 0 gets the other hint.
     await paste(`${"\n".repeat(1_000_000)}0\n`);
-    await waitFor(page, "the answer to 0 after them", (lines) => lastLine(lines) === "** Nagore :", 120_000);
+    await waitFor(page, "the answer to 0 after them", (lines) => lastLine(lines) === latin.higher, 120_000);
     const longest = await longestTask();
     assert.ok(longest <= frozen, `a task of ${Math.round(longest)} ms`);
   });

@@ -17,6 +17,7 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 import { promisify } from "node:util";
 import { launchChromium, launchFirefox } from "./support.mjs";
 import { palette } from "../look.js";
+import { bannerRow, latin } from "./texts.mjs";
 
 const root = fileURLToPath(new URL("../../", import.meta.url));
 const run = promisify(execFile);
@@ -47,14 +48,14 @@ test("the drawing has the menu, the hints and the bravo line in their colours", 
   const red = `fill="${palette.brightRed}">`;
   const grey = `fill="${palette.foreground}">`;
   assert.ok(svg.startsWith('<svg xmlns="http://www.w3.org/2000/svg"'));
-  assert.ok(svg.includes(`${green}|                           Tumbarelokvinat (v1.0)`), svg);
-  assert.ok(svg.includes(`${grey}                             Vashiq izbor: 1</text>`), svg);
-  assert.ok(svg.includes(`${red}(MAX : 5 cifreno)</text>`), svg);
-  const bravo = svg.match(new RegExp(`${green} Bravo! Ti pozna chisloto \\d+ sas (\\d+) opita!</text>`));
+  assert.ok(svg.includes(`${green}${bannerRow(latin)}`), svg);
+  assert.ok(svg.includes(`${grey}${" ".repeat(29)}${latin.menuPrompt} 1</text>`), svg);
+  assert.ok(svg.includes(`${red}${latin.digitCountLimit}</text>`), svg);
+  const bravo = svg.match(new RegExp(`${green}${latin.bravo("\\d+", "(\\d+)")}</text>`));
   assert.ok(bravo, svg);
   // A hint for every guess but the last: none when the halving player's 50
   // was the number (one round in 99).
-  if (bravo[1] !== "1") assert.match(svg, new RegExp(`${red}\\*\\* Na(gore|dolu) : </text>`));
+  if (bravo[1] !== "1") assert.ok([latin.higher, latin.lower].some((hint) => svg.includes(`${red}${hint} </text>`)), svg);
   assert.ok(svg.endsWith("</svg>\n"));
 });
 
@@ -96,7 +97,7 @@ for (const [name, launch] of [
       for (const row of [
         "/".repeat(79),
         `|${" ".repeat(77)}|`,
-        `|${" ".repeat(27)}Tumbarelokvinat (v1.0)${" ".repeat(28)}|`,
+        bannerRow(latin),
       ]) {
         const shown = await page.evaluate(drawn, row);
         assert.ok(shown, `no text element with ${JSON.stringify(row)}`);
@@ -109,9 +110,9 @@ for (const [name, launch] of [
 
     test("the title and the menu's prompt stand in their columns", async () => {
       for (const [text, at] of [
-        ["Tumbarelokvinat (v1.0)", 28],
-        ["1 : Start", 31],
-        ["Vashiq izbor:", 29],
+        [latin.titleRow, 28],
+        [latin.startItem, 31],
+        [latin.menuPrompt, 29],
       ]) {
         const shown = await page.evaluate(drawn, text);
         assert.ok(shown, `no text element with ${JSON.stringify(text)}`);

@@ -11,6 +11,7 @@ import { extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import puppeteer from "puppeteer-core";
+import { latin } from "./texts.mjs";
 
 // The page as served, and the same with the .wasm that checks itself, which
 // the tests run (web/CMakeLists.txt).
@@ -173,8 +174,8 @@ export async function enter(page, keys = "") {
   await page.keyboard.press("Enter");
 }
 
-export const menuPrompt = "Vashiq izbor:";
-export const helpPrompt = "Natisni 1 za da se varnesh";
+export const menuPrompt = latin.menuPrompt;
+export const helpPrompt = latin.helpPrompt;
 export { gameOver } from "../look.js";
 
 // Palette indices as the terminal stores SGR colours.
@@ -205,9 +206,9 @@ export async function coloursOf(page, text) {
 // From the digit-count prompt: a round of two digits (1 to 99), up to the
 // prompt for its first guess.
 export async function startRoundOfTwoDigits(page) {
-  await waitFor(page, "the digit-count prompt", (lines) => lastLine(lines).endsWith("(MAX : 5 cifreno) :"));
+  await waitFor(page, "the digit-count prompt", (lines) => lastLine(lines).endsWith(`${latin.digitCountLimit} :`));
   await enter(page, "2");
-  await waitFor(page, "the first guess's prompt", (lines) => lastLine(lines).includes("Predlagai :"));
+  await waitFor(page, "the first guess's prompt", (lines) => lastLine(lines).includes(latin.guessPrompt));
 }
 
 // From the digit-count prompt on: a round of two digits, found by halving
@@ -223,12 +224,12 @@ export async function playRoundByHalving(page, { beforeFirst = async () => {} } 
     await enter(page, String(guess));
     guesses.push(guess);
     const shown = await waitFor(page, `an answer to ${guess}`, (lines) =>
-      count(lines, "** Nagore :") + count(lines, "** Nadolu :") + count(lines, "Bravo!") >= guesses.length,
+      count(lines, latin.higher) + count(lines, latin.lower) + count(lines, latin.won) >= guesses.length,
     );
     const last = lastLine(shown);
-    if (last.includes("(y/n)")) return { guesses, shown };
-    if (last.startsWith("** Nagore :")) low = guess + 1;
-    else if (last.startsWith("** Nadolu :")) high = guess - 1;
+    if (last.includes(latin.playAgainKeys)) return { guesses, shown };
+    if (last.startsWith(latin.higher)) low = guess + 1;
+    else if (last.startsWith(latin.lower)) high = guess - 1;
     else throw new Error(`no hint after ${guess}:\n${shown.join("\n").trimEnd()}`);
     if (guesses.length >= 8) throw new Error("halving finds a number up to 99 in 7 guesses");
   }
