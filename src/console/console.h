@@ -3,6 +3,7 @@
 #include "colours.h"
 
 #include <iosfwd>
+#include <streambuf>
 #include <string_view>
 
 // The game's only contact with the console itself: text colour, clearing and
@@ -45,35 +46,17 @@ void set_title(std::ostream& out, std::string_view title);
 // UTF-16 (see write_text()). Decided by open().
 bool cyrillic();
 
-// Writes bytes of the game's text to standard output: returns how many were
-// taken, or -1 with errno set. On Windows, a console that shows Cyrillic
-// gets the text converted from UTF-8, whatever its code page.
-long write_text(const char* bytes, unsigned size);
-
-// Reads what the player typed from standard input: returns how many bytes,
-// 0 at its end, or -1 with errno set. On Windows, a console that shows
-// Cyrillic is read in UTF-16, so that the player's letters come to the game
-// in UTF-8, whatever the console's code page; its line ends and Ctrl-Z at
-// the start of a line as a C runtime's text mode gives them.
-long read_text(char* bytes, unsigned size);
+// The buffers of standard input and output, which the game reads and writes
+// through, and nothing else: text goes out in one write at each flush (a
+// line end, a prompt before a read), and a failed write shows as a failed
+// flush. On Windows, a console that shows Cyrillic is written and read in
+// UTF-16, the game's text being UTF-8 whatever the console's code page.
+std::streambuf& standard_input();
+std::streambuf& standard_output();
 
 // Hands the terminal back as the game found it: its own title and colours,
 // and the cursor on a line of its own for whatever the shell writes next.
 // The last thing the game writes.
 void close(std::ostream& out);
-
-// What reaches the screen, so that the console knows the line the cursor is
-// on whenever a signal may come: the game's text just before it goes out
-// (showing()), and once it is all out, whether a signal interrupted its
-// writing (shown()); and the player's input as the game reads it (typed();
-// a terminal echoed it as it was typed).
-void showing(std::string_view text);
-void shown(bool interrupted);
-void typed(std::string_view input);
-
-// Waits until standard input has something for the game to read. A game
-// stopped while it waits (Ctrl-Z) and continued (fg) shows the player the
-// line it waits at once more, and waits on.
-void wait_for_input();
 
 } // namespace console

@@ -47,6 +47,7 @@
 
 #include "colours.h"
 #include "language.h"
+#include "streams.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -172,19 +173,6 @@ void hand_terminal_back(bool shell_starts_a_line) {
     if (holding_terminal) write_all(ending_bytes(shell_starts_a_line));
 }
 
-// The colour whose switch comes last in `text`, or `otherwise`.
-int last_colour_in(std::string_view text, int otherwise) {
-    int last = otherwise;
-    std::size_t last_at = 0;
-    for (int i = 0; i < static_cast<int>(std::size(colours)); ++i) {
-        const std::size_t at = text.rfind(colours[i].sgr);
-        if (at == std::string_view::npos || (last != otherwise && at < last_at)) continue;
-        last = i;
-        last_at = at;
-    }
-    return last;
-}
-
 // Whether `text` holds nothing but colour switches, which move no cursor.
 bool only_colours(std::string_view text) {
     for (bool found = true; found && !text.empty();) {
@@ -202,8 +190,10 @@ std::string_view line_so_far() {
     return {line.text, line.length};
 }
 
+// A line begins in the colour switched to last: the screens switch colours
+// only where a line end has not just gone out (src/game/screens.cpp).
 void start_new_line() {
-    line.colour = last_colour_in(line_so_far(), line.colour);
+    line.colour = colour_in_force;
     line.length = 0;
     line.whole = true;
 }
@@ -418,14 +408,6 @@ bool cyrillic() {
     return chosen_cyrillic;
 }
 
-long write_text(const char* bytes, unsigned size) {
-    return static_cast<long>(::write(STDOUT_FILENO, bytes, size));
-}
-
-long read_text(char* bytes, unsigned size) {
-    return static_cast<long>(::read(STDIN_FILENO, bytes, size));
-}
-
 void close(std::ostream& out) {
     // A signal that comes while the ending is written is taken after it, and
     // finds the terminal handed back already.
@@ -434,6 +416,28 @@ void close(std::ostream& out) {
     out << ending_bytes(false) << std::flush;
     holding_terminal = 0;
 }
+
+std::streambuf& standard_input() {
+    static internal::StandardInput buffer(internal::terminal_line());
+    return buffer;
+}
+
+std::streambuf& standard_output() {
+    static internal::StandardOutput buffer(internal::terminal_line());
+    return buffer;
+}
+
+namespace internal {
+
+long write_text(const char* bytes, unsigned size) {
+    return static_cast<long>(::write(STDOUT_FILENO, bytes, size));
+}
+
+long read_text(char* bytes, unsigned size) {
+    return static_cast<long>(::read(STDIN_FILENO, bytes, size));
+}
+
+namespace {
 
 void showing(std::string_view text) {
     if (!in_use.terminal || text.empty()) return;
@@ -479,6 +483,15 @@ void wait_for_input() {
     }
 #endif
 }
+
+} // namespace
+
+const Watcher& terminal_line() {
+    static const Watcher watcher{showing, shown, typed, wait_for_input};
+    return watcher;
+}
+
+} // namespace internal
 
 #ifdef __wasi__
 // Ctrl-C in the web page. WASI has no signals: the page calls this once it

@@ -21,6 +21,7 @@
 #include "console.h"
 
 #include "colours.h"
+#include "streams.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -226,6 +227,25 @@ bool cyrillic() {
     return writes_wide;
 }
 
+void close(std::ostream& out) {
+    out.flush();
+    hand_console_back();
+}
+
+// The console keeps its cursor's place itself, and there is no job control
+// to come back from: the buffers tell it nothing.
+std::streambuf& standard_input() {
+    static internal::StandardInput buffer;
+    return buffer;
+}
+
+std::streambuf& standard_output() {
+    static internal::StandardOutput buffer;
+    return buffer;
+}
+
+namespace internal {
+
 long write_text(const char* bytes, unsigned size) {
     if (writes_wide) return write_wide(bytes, size);
     return _write(1, bytes, size);
@@ -236,16 +256,6 @@ long read_text(char* bytes, unsigned size) {
     return _read(0, bytes, size);
 }
 
-void close(std::ostream& out) {
-    out.flush();
-    hand_console_back();
-}
-
-// The console keeps its cursor's place itself, and there is no job control
-// to come back from: nothing to keep track of.
-void showing(std::string_view) {}
-void shown(bool) {}
-void typed(std::string_view) {}
-void wait_for_input() {}
+} // namespace internal
 
 } // namespace console

@@ -1,6 +1,4 @@
 #include "game.h"
-#include "standard_input.h"
-#include "standard_output.h"
 
 #include "../console/console.h"
 
@@ -10,10 +8,8 @@
 
 int main() {
     // The game's own streams are the only users of standard input and output.
-    game::StandardInput standard_input;
-    game::StandardOutput standard_output;
-    std::istream in(&standard_input);
-    std::ostream out(&standard_output);
+    std::istream in(&console::standard_input());
+    std::ostream out(&console::standard_output());
 
     console::open();
     const game::Texts& texts = console::cyrillic() ? game::cyrillic : game::latin;

@@ -12,7 +12,12 @@ namespace game {
 namespace {
 
 using console::cvqt;
-using std::endl; // a line end: newline, then flush
+// A line end: newline, then flush. Every newline that a colour switch
+// follows is one, so every write the terminal gets ends at a line's end or
+// holds no line end before its switches: the console then knows the colour
+// a line begins in, the last one switched to (console_posix.cpp shows the
+// line again so after a stop).
+using std::endl;
 
 // The answer character: every single-character answer lands here.
 char c;

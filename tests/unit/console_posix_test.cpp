@@ -1,7 +1,7 @@
 // The console layer on a terminal and where there is none.
 
 #include "console/console.h"
-#include "game/standard_output.h"
+#include "console/streams.h"
 #include "texts.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,7 @@ class Closing : public Console, public testing::WithParamInterface<Ending> {};
 
 TEST_P(Closing, GivesBackTitleThenColoursThenTheLine) {
     console::use(GetParam().features);
-    console::showing(GetParam().last_text);
+    console::internal::terminal_line().showing(GetParam().last_text);
     console::close(out);
     EXPECT_EQ(out.str(), GetParam().bytes);
 }
@@ -143,7 +143,7 @@ TEST_F(Console, WritesNothingWhereThereIsNoTerminal) {
     console::set_title(out, "Tumbarelokvinat v1");
     console::clear(out);
     console::cvqt(out, "Red");
-    console::showing(menu_prompt);
+    console::internal::terminal_line().showing(menu_prompt);
     console::close(out);
     EXPECT_EQ(out.str(), "");
 }
@@ -180,7 +180,7 @@ struct ChildEnded {
 // Runs `game` in a child on a terminal of its own, as the game runs: the
 // console opened, the title set, then whatever `game` does with the output.
 ChildEnded run_on_a_terminal(const std::function<void(std::ostream&)>& game,
-                             game::StandardOutput& standard_output) {
+                             console::internal::StandardOutput& standard_output) {
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child < 0) return {-1, "forkpty failed"};
@@ -205,7 +205,7 @@ ChildEnded run_on_a_terminal(const std::function<void(std::ostream&)>& game,
 // its last write and its exit, finds nothing left to hand back: the title is
 // popped once, not twice.
 TEST(ConsoleOnATerminal, SignalAfterTheEndingWritesNothingMore) {
-    game::StandardOutput standard_output;
+    console::internal::StandardOutput standard_output(console::internal::terminal_line());
     const ChildEnded ended = run_on_a_terminal(
         [](std::ostream& out) {
             console::close(out);
@@ -219,7 +219,10 @@ TEST(ConsoleOnATerminal, SignalAfterTheEndingWritesNothingMore) {
 
 // Standard output whose first flush brings a signal with it, as one can come
 // at any moment: here, while close() writes the ending.
-class SignalledOutput : public game::StandardOutput {
+class SignalledOutput : public console::internal::StandardOutput {
+  public:
+    SignalledOutput() : StandardOutput(console::internal::terminal_line()) {}
+
   protected:
     int sync() override {
         if (!signalled_) {

@@ -4,6 +4,7 @@
 // the switch does, and that the console is handed back as it was found.
 
 #include "console/console.h"
+#include "console/streams.h"
 
 #include "held_output.h"
 #include "texts.h"
@@ -246,9 +247,10 @@ TEST_F(PlayersConsole, ShowsCyrillicInUtf16WhereWindowsSpeaksBulgarian) {
     const std::string& prompt = texts::cyrillic.menu_prompt;
     const std::string text = prompt.substr(prompt.find_first_not_of(' '));
     const COORD at = cursor_position();
-    EXPECT_EQ(console::write_text(text.data(), 1), 1);
-    EXPECT_EQ(console::write_text(text.data() + 1, static_cast<unsigned>(text.size() - 1)),
-              static_cast<long>(text.size() - 1));
+    EXPECT_EQ(console::internal::write_text(text.data(), 1), 1);
+    EXPECT_EQ(
+        console::internal::write_text(text.data() + 1, static_cast<unsigned>(text.size() - 1)),
+        static_cast<long>(text.size() - 1));
     wchar_t cells[32] = {};
     DWORD read = 0;
     const std::wstring shown = wide(text);
@@ -291,11 +293,11 @@ TEST_F(PlayersConsole, ReadsCyrillicAsUtf8WhereWindowsSpeaksBulgarian) {
 
     press_keys(input, L"\u043d\r"); // н, then Enter
     char bytes[16] = {};
-    const long got = console::read_text(bytes, sizeof bytes);
+    const long got = console::internal::read_text(bytes, sizeof bytes);
     EXPECT_EQ(std::string(bytes, got > 0 ? static_cast<std::size_t>(got) : 0), "\xd0\xbd\n");
 
     press_keys(input, L"\x1a\r"); // Ctrl-Z at the start of a line
-    EXPECT_EQ(console::read_text(bytes, sizeof bytes), 0) << "the end of input";
+    EXPECT_EQ(console::internal::read_text(bytes, sizeof bytes), 0) << "the end of input";
 
     console::close(out_);
     SetStdHandle(STD_INPUT_HANDLE, standard_input);
