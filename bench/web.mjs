@@ -19,6 +19,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 import { runGame } from "../web/game.js";
+import { siteFiles } from "../web/site.mjs";
 import { inSite, launchChromium, serve, siteDir } from "../web/test/support.mjs";
 
 const runs = Number(process.argv[2] ?? 25);
@@ -26,20 +27,11 @@ const slowRuns = 5;
 const KiB = 1024;
 const slowLine = { offline: false, latency: 150, downloadThroughput: 200_000, uploadThroughput: 100_000 };
 
-// The site's files as web/CMakeLists.txt lists them, each with its role.
-async function siteFiles() {
-  const list = await readFile(fileURLToPath(new URL("../build-web/site-files.txt", import.meta.url)), "utf8");
-  return list.trim().split("\n").map((entry) => {
-    const [where, , role] = entry.split("|");
-    return { where, role };
-  });
-}
-
 async function weigh() {
   let raw = 0;
   let gzipped = 0;
   let wasm = null;
-  for (const { where, role } of await siteFiles()) {
+  for (const { where, role } of siteFiles) {
     if (role === "extra") continue; // never loaded by the page
     const file = join(siteDir, await inSite(siteDir, where));
     const bytes = await readFile(file);

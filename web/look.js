@@ -1,7 +1,7 @@
 // How the page looks and what it says outside the game, in this one place:
 // the terminal's palette and font (terminal.js), the page's own colours (the
 // stylesheet's custom properties and the page's theme colour, written from
-// here when the site is built: site.cmake), the page's words in each edition
+// here when the site is built: build-site.mjs), the page's words in each edition
 // of the game's texts, the line that says a game has ended among them
 // (main.js, edition.js), and what the screenshot tool and the tests compare
 // with.
@@ -64,7 +64,7 @@ export const editions = {
 
 export const gameOver = editions.latin.gameOver;
 
-// What site.cmake fills index.html's template with: the page's words, in
+// What build-site.mjs fills index.html's template with: the page's words, in
 // the Latin edition's as the page starts (edition.js changes them), and the
 // words shown before any script runs in both.
 export function pageWords() {
@@ -76,7 +76,7 @@ export function pageWords() {
   return words;
 }
 
-// The stylesheet's custom properties, for site.cmake to put in front of it.
+// The stylesheet's custom properties, for build-site.mjs to put in front of it.
 export function customProperties() {
   const name = (key) => key.replace(/[A-Z]/g, (letter) => `-${letter.toLowerCase()}`);
   const colours = Object.entries(palette).map(([key, value]) => `  --${name(key)}: ${value};`);

@@ -8,7 +8,7 @@
 // downloads): on a slow line the terminal does not share the line with it.
 // The game starts when it has arrived. In the site, this module, pty.js and
 // terminal.js are bundled into one main.js, and game.js into another file
-// (web/CMakeLists.txt).
+// (web/build-site.mjs).
 
 import { chosenEdition, offerEditions, showPageIn } from "./edition.js";
 import { editions } from "./look.js";

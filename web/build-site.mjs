@@ -1,0 +1,147 @@
+// Writes the site, the page and everything it loads, into a folder made
+// anew, from the list of its files (site.mjs):
+//
+//   node build-site.mjs GAME_WASM SITE_DIR      (web/CMakeLists.txt runs it)
+//
+// - The page's modules bundled by esbuild: main.js with the terminal and the
+//   pty, and game.js, which main.js imports once the terminal is open (two
+//   requests where seven modules would be seven; bench/README.md). xterm.js
+//   stays a file of its own, as its package ships it, which the bundle
+//   imports by its place in the site: no import map, an inline script that
+//   a strict Content-Security-Policy forbids.
+// - index.html with the page's style inline (readable the moment the HTML
+//   arrives), its words and colours from look.js, and a preload line for
+//   every file the page loads at start; the templates (FILE.in) filled in
+//   the same way; the service worker with the list of what it keeps for
+//   offline play, and a hash of it all, which names its cache.
+// - Every file the page loads named after its content (main.<hash>.js), and
+//   every file that names it rewritten to match: a name then stands for one
+//   content for good, whatever dates the host gives it. Only the page, its
+//   service worker and the manifest keep their names.
+
+import { createHash } from "node:crypto";
+import { existsSync } from "node:fs";
+import { mkdir, readFile, rm, writeFile } from "node:fs/promises";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import * as esbuild from "esbuild";
+import { customProperties, palette, pageWords } from "./look.js";
+import { siteFiles } from "./site.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const [wasm, site] = process.argv.slice(2);
+if (!wasm || !site) throw new Error("usage: node build-site.mjs GAME_WASM SITE_DIR");
+
+const files = new Map(); // every file of the site: where → its bytes
+const text = (where) => files.get(where).toString("utf8");
+const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
+
+async function bundle() {
+  const entries = siteFiles.filter(({ from, role }) => !from && (role === "start" || role === "game"));
+  const imported = siteFiles.filter(({ importedAs }) => importedAs);
+  const { outputFiles } = await esbuild.build({
+    absWorkingDir: here,
+    entryPoints: entries.map(({ where }) => where),
+    bundle: true,
+    splitting: true,
+    format: "esm",
+    alias: Object.fromEntries(imported.map(({ importedAs, where }) => [importedAs, `./${where}`])),
+    external: imported.map(({ where }) => `./${where}`),
+    sourcemap: true,
+    logLevel: "warning",
+    entryNames: "[name]",
+    chunkNames: "shared", // were the two to share code; the list would need it
+    outdir: join(here, "bundled"), // in memory only
+    write: false,
+  });
+  for (const output of outputFiles) files.set(output.path.slice(join(here, "bundled").length + 1), Buffer.from(output.contents));
+}
+
+// `@name@` in a template, from `values`; a name it does not know is a fault.
+function fillIn(template, values) {
+  return template.replace(/@([A-Za-z_][A-Za-z0-9_]*)@/g, (_, name) => {
+    if (!(name in values)) throw new Error(`no value for @${name}@`);
+    return values[name];
+  });
+}
+
+async function copyAndFill(values) {
+  for (const { where, from, role } of siteFiles) {
+    if (role === "wasm") files.set(where, await readFile(wasm));
+    if (!from) continue;
+    const own = join(here, from);
+    const bytes = await readFile(existsSync(own) ? own : join(here, "node_modules", from));
+    files.set(where, from.endsWith(".in") ? Buffer.from(fillIn(bytes.toString("utf8"), values)) : bytes);
+  }
+}
+
+function writePage(values) {
+  const loaded = siteFiles.filter(({ role }) => role === "start" || role === "game");
+  const preloads = loaded
+    .filter(({ where }) => where !== "main.js") // the page's own script
+    .map(({ where }) =>
+      where.endsWith(".css")
+        ? `\n  <link rel="preload" href="${where}" as="style">`
+        : `\n  <link rel="modulepreload" href="${where}">`,
+    )
+    .join("");
+  return readFile(join(here, "index.html.in"), "utf8").then((template) =>
+    files.set("index.html", Buffer.from(fillIn(template, { ...values, preloads }))),
+  );
+}
+
+async function writeServiceWorker() {
+  const keptFiles = siteFiles.filter(({ role }) => role !== "extra" && role !== "worker");
+  const kept = keptFiles.map(({ where, role }) => JSON.stringify(role === "page" ? "./" : where)).join(",\n  ");
+  const build = sha256(keptFiles.map(({ where }) => `${where} ${sha256(files.get(where))}\n`).join("")).slice(0, 16);
+  files.set("sw.js", Buffer.from(fillIn(await readFile(join(here, "sw.js.in"), "utf8"), { kept, build })));
+}
+
+// `where` as it stands in a text: in quotes, or after a "./" or a "/".
+const escaped = (where) => where.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+const mention = (where) => new RegExp(`(?<=["'/(])${escaped(where)}(?=["')?#])`, "g");
+const textual = (where) => /\.(js|css|html|webmanifest|svg)$/.test(where);
+
+function rename(names) {
+  for (const where of files.keys())
+    if (textual(where)) {
+      let changed = text(where);
+      for (const [from, to] of names) changed = changed.replace(mention(from), to);
+      files.set(where, Buffer.from(changed));
+    }
+}
+
+// A file's hash is taken once the names in it are final: the files that
+// name no file still to be renamed go first.
+function nameAfterContent() {
+  const fixed = new Set(["manifest.webmanifest"]);
+  let left = siteFiles
+    .filter(({ where, role }) => ["start", "game", "wasm", "file"].includes(role) && !fixed.has(where))
+    .map(({ where }) => where);
+  while (left.length > 0) {
+    const ready = left.filter(
+      (where) => !textual(where) || !left.some((other) => other !== where && mention(other).test(text(where))),
+    );
+    if (ready.length === 0) throw new Error(`files that name each other: ${left.join(", ")}`);
+    const names = new Map(ready.map((where) => [where, where.replace(/(\.[^./]+)$/, `.${sha256(files.get(where)).slice(0, 12)}$1`)]));
+    for (const [from, to] of names) {
+      files.set(to, files.get(from));
+      files.delete(from);
+    }
+    rename(names);
+    left = left.filter((where) => !names.has(where));
+  }
+}
+
+const values = { page_colour: palette.page, style: `${customProperties()}\n${await readFile(join(here, "style.css"), "utf8")}`.trim(), ...pageWords() };
+await bundle();
+await copyAndFill(values);
+await writePage(values);
+await writeServiceWorker();
+nameAfterContent();
+
+await rm(site, { recursive: true, force: true });
+for (const [where, bytes] of files) {
+  await mkdir(dirname(join(site, where)), { recursive: true });
+  await writeFile(join(site, where), bytes);
+}

@@ -1,0 +1,39 @@
+// Every file of the site, once, with its role: the site's build
+// (build-site.mjs) writes the page, its bundles, its service worker's list
+// and index.html's preload lines from it, and the benchmark weighs what it
+// lists (bench/web.mjs).
+//
+//   where       its path in the site
+//   from        a file in web/ (a template, FILE.in, is filled in by the
+//               build), or else a package's under node_modules; none for
+//               what the build writes (the bundles, the game, the page and
+//               its service worker)
+//   role        start: an ES module or stylesheet the terminal needs, asked
+//               for at once; game: an ES module only the game needs, asked
+//               for at once too, after the terminal's files (so that on a
+//               slow line they come first); wasm: the game itself, which
+//               main.js asks for once the terminal is open; page: the page,
+//               kept as ./; worker: the service worker, which the browser
+//               keeps; file: anything else the page uses; extra: there for
+//               the reader (licences, source maps), never loaded by the page
+//   importedAs  for a package's module that the page's modules import by its
+//               name: the bundle imports it from `where` instead
+
+export const siteFiles = [
+  { where: "index.html", role: "page" },
+  { where: "sw.js", role: "worker" },
+  { where: "tumbarelokvinat.wasm", role: "wasm" },
+  { where: "main.js", role: "start" },
+  { where: "vendor/xterm/xterm.js", from: "@xterm/xterm/lib/xterm.mjs", role: "start", importedAs: "@xterm/xterm" },
+  { where: "vendor/xterm/xterm.css", from: "@xterm/xterm/css/xterm.css", role: "start" },
+  { where: "game.js", role: "game" },
+  { where: "manifest.webmanifest", from: "manifest.webmanifest.in", role: "file" },
+  { where: "icon.svg", from: "icon.svg", role: "file" },
+  { where: "icon-192.png", from: "icon-192.png", role: "file" },
+  { where: "icon-512.png", from: "icon-512.png", role: "file" },
+  { where: "main.js.map", role: "extra" },
+  { where: "game.js.map", role: "extra" },
+  { where: "vendor/xterm/xterm.mjs.map", from: "@xterm/xterm/lib/xterm.mjs.map", role: "extra" },
+  { where: "vendor/xterm/LICENSE", from: "@xterm/xterm/LICENSE", role: "extra" },
+  { where: "vendor/asyncify-wasm/LICENSE", from: "asyncify-wasm/LICENSE", role: "extra" },
+];
