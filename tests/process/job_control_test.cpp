@@ -150,6 +150,44 @@ TEST_F(JobControl, CtrlZHandsTheTerminalBackAndFgTakesItAgain) {
     EXPECT_TRUE(shell.exit());
 }
 
+// How often `needle` stands in `haystack`.
+std::size_t times(const std::string& haystack, const std::string& needle) {
+    std::size_t n = 0;
+    for (auto at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+// Started in the background where output stops a background job (stty
+// tostop), the game is stopped by its first write, which never went out;
+// brought to the foreground (fg), it draws its menu once, whole.
+TEST_F(JobControl, StoppedByItsFirstWriteInTheBackgroundDrawsTheMenuOnce) {
+    Shell shell;
+    ASSERT_TRUE(shell.started());
+    ASSERT_TRUE(shell.command("stty tostop\n", ""));
+    Game& terminal = shell.terminal();
+    terminal.type(game_path() + " &\n");
+    ASSERT_TRUE(terminal.shows(shell_prompt));
+    // bash reports the stop at a prompt after it.
+    for (int tries = 0; tries < 50 && terminal.output().find("Stopped") == std::string::npos;
+         ++tries) {
+        usleep(100'000);
+        terminal.type("\n");
+        terminal.wait_for({shell_prompt}, 1s);
+    }
+    ASSERT_NE(terminal.output().find("Stopped"), std::string::npos) << visible(terminal.output());
+
+    const std::size_t before_fg = terminal.output().size();
+    terminal.type("fg\n");
+    ASSERT_TRUE(terminal.shows(menu_prompt)) << since(terminal, before_fg);
+    const std::string after_fg = terminal.output().substr(before_fg);
+    EXPECT_EQ(times(after_fg, clear_screen), 1u) << visible(after_fg);
+    EXPECT_EQ(times(after_fg, menu_prompt), 1u) << visible(after_fg);
+    EXPECT_TRUE(shell.command("3\n", texts::terminal.ending + "\n"));
+    EXPECT_TRUE(shell.exit());
+}
+
 // Each signal that stops the game, sent at a prompt in a round.
 struct Stop {
     const char* name;

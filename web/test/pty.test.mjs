@@ -171,11 +171,19 @@ describe("limits, as a terminal's", () => {
     assert.deepEqual(readAll(pty), [`${"x".repeat(4094)}\n`]);
   });
 
-  test("U+0800 and above count three bytes", async () => {
-    const { pty } = await open();
-    pty.type(`${"x".repeat(4092)}\u0800\r${"x".repeat(4093)}\u0800\r`);
-    assert.deepEqual(readAll(pty), [`${"x".repeat(4092)}\u0800\n`, `${"x".repeat(4093)}\n`]);
-  });
+  // A character that fits the line's last bytes goes in; one byte fewer, and
+  // it does not.
+  for (const [from, character, bytes] of [
+    ["U+0800", "\u0800", 3],
+    ["U+10000", "\u{1F600}", 4],
+  ]) {
+    test(`${from} and above count ${bytes} bytes`, async () => {
+      const { pty } = await open();
+      const fits = 4095 - bytes;
+      pty.type(`${"x".repeat(fits)}${character}\r${"x".repeat(fits + 1)}${character}\r`);
+      assert.deepEqual(readAll(pty), [`${"x".repeat(fits)}${character}\n`, `${"x".repeat(fits + 1)}\n`]);
+    });
+  }
 
   test("Backspace over a Cyrillic letter gives back its two bytes", async () => {
     const { pty } = await open();
@@ -230,6 +238,7 @@ describe("the game's output", () => {
     let ready = false;
     pty.whenReady().then(() => (ready = true));
     await settled();
+    assert.equal(pty.mustWait, true, "handed to the terminal, not yet taken in: still waiting");
     assert.equal(ready, false);
     terminal.takeIn();
     await settled();
