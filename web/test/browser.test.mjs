@@ -821,7 +821,7 @@ describe("screen readers, in Chromium", () => {
     await startRoundOfTwoDigits(page);
     await enter(page, "0");
     await waitFor(page, "the hint", (lines) => lastLine(lines) === latin.higher);
-    await page.waitForFunction(() => document.querySelector(".live-region").textContent.includes(latin.higher));
+    await page.waitForFunction((hint) => document.querySelector(".live-region").textContent.includes(hint), latin.higher);
     await rowsSay(latin.higher);
     const texts = await accessibleTexts();
     assert.ok(texts.some((node) => node.includes(latin.higher)), texts.join("\n"));
