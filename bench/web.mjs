@@ -20,7 +20,7 @@ import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 import { runGame } from "../web/game.js";
 import { siteFiles } from "../web/site.mjs";
-import { inSite, launchChromium, serve, siteDir } from "../web/test/support.mjs";
+import { chord, chromiumPage, inSite, launchChromium, serve, siteDir } from "../web/test/support.mjs";
 
 const runs = Number(process.argv[2] ?? 25);
 const slowRuns = 5;
@@ -113,25 +113,24 @@ function watch() {
   requestAnimationFrame(frame);
 }
 
-// Nothing of Playwright's runs in the page until the menu is there. Waiting
+// Nothing of the driver's runs in the page until the menu is there. Waiting
 // for the load event and then polling with waitForFunction has it evaluate
 // its own injected script in the page first, some 30-50 ms of the main
 // thread here: it landed between the game's first write and the menu, and
 // held up the page about twice as long as the yardstick.
 async function visit(browser, url, line) {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 640 } });
+  const page = await chromiumPage(browser, { viewport: { width: 1000, height: 640 }, serviceWorkers: "allow" });
   try {
-    const page = await context.newPage();
     if (line) {
-      const cdp = await context.newCDPSession(page);
+      const cdp = await page.createCDPSession();
       await cdp.send("Network.enable");
       await cdp.send("Network.emulateNetworkConditions", line);
     }
     let menuShown;
     const shown = new Promise((resolve) => (menuShown = resolve));
-    await page.exposeBinding("menuShown", () => menuShown());
-    await page.addInitScript(watch);
-    await page.goto(url, { waitUntil: "commit" });
+    await page.exposeFunction("menuShown", () => menuShown());
+    await page.evaluateOnNewDocument(watch);
+    page.goto(url).catch(() => {}); // timed by the page itself, not by its load
     await withTimeout(shown, 30_000, `no menu within 30 s at ${url}`);
     return await page.evaluate(() => ({
       text: performance.getEntriesByName("first-contentful-paint")[0]?.startTime,
@@ -140,7 +139,7 @@ async function visit(browser, url, line) {
       menu: window.menuAt,
     }));
   } finally {
-    await context.close();
+    await page.close();
   }
 }
 
@@ -148,16 +147,15 @@ async function visit(browser, url, line) {
 // last line): the longest task the page ran meanwhile, its largest heap (as
 // sampled), and how long it took.
 async function pasteRun(browser, url, text) {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 640 } });
+  const page = await chromiumPage(browser, { viewport: { width: 1000, height: 640 }, serviceWorkers: "allow" });
   try {
-    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: url });
-    await context.addInitScript(() => {
+    await page.browserContext().overridePermissions(url, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+    await page.evaluateOnNewDocument(() => {
       window.longestTask = 0;
       new PerformanceObserver((list) => {
         for (const task of list.getEntries()) window.longestTask = Math.max(window.longestTask, task.duration);
       }).observe({ type: "longtask", buffered: true });
     });
-    const page = await context.newPage();
     await page.goto(url);
     await page.waitForFunction(() => {
       const buffer = window.terminal?.buffer.active;
@@ -169,7 +167,7 @@ async function pasteRun(browser, url, text) {
     await page.evaluate((text) => navigator.clipboard.writeText(text), text);
     await page.evaluate(() => (window.longestTask = 0));
     const started = Date.now();
-    await page.keyboard.press("Control+v");
+    await chord(page, "Control+v");
     let heap = 0;
     for (;;) {
       const now = await page.evaluate(() => ({
@@ -184,7 +182,7 @@ async function pasteRun(browser, url, text) {
     }
     return { took: Date.now() - started, longest: await page.evaluate(() => window.longestTask), heap };
   } finally {
-    await context.close();
+    await page.close();
   }
 }
 

@@ -2,8 +2,8 @@
 // whole session played on the keyboard of a desktop, both editions of the
 // game's texts and the switch between them, phones and windows of every
 // size, the browser's keys, pastes of any size, and a visit without a
-// network. Then, in Chromium alone, what only its DevTools protocol
-// reaches (puppeteer-core over BiDi has none of it for Firefox): the
+// network, both driven by puppeteer-core. Then, in Chromium alone, what
+// only its DevTools protocol reaches (BiDi has none of it for Firefox): the
 // accessibility tree as screen readers get it, keyboards that send text
 // with no key (Input.insertText, Input.imeSetComposition), high contrast
 // (forced-colors, which Firefox's emulation does not take), and the
@@ -23,7 +23,6 @@ import { cp, mkdtemp, readdir, readFile, rename, rm, stat, utimes, writeFile } f
 import { tmpdir } from "node:os";
 import { join, sep } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { devices } from "playwright-core";
 import { editions } from "../look.js";
 import { bannerRow, cyrillic, latin } from "./texts.mjs";
 import {
@@ -34,14 +33,18 @@ import {
   gameOver,
   helpPrompt,
   lastLine,
+  chord,
+  chromiumPage,
   launchChromium,
   launchFirefox,
   linesOf,
   menuPrompt,
   playRoundByHalving,
   screenOf,
+  phone,
   serve,
   serveWithoutDates,
+  setOffline,
   startRoundOfTwoDigits,
   testSiteDir,
   until,
@@ -79,12 +82,11 @@ async function menusDrawn(page) {
   });
 }
 
-// A page of its own, in a fresh context (`prepare(context)` runs before the
+// A page of its own, in a fresh context (`prepare(page)` runs before the
 // page opens); its errors fail the test that reads them (page.errors).
 async function openPage(options = desktop, { serviceWorkers = "block", prepare = async () => {}, prompt = menuPrompt } = {}) {
-  const context = await browser.newContext({ ...options, serviceWorkers });
-  await prepare(context);
-  const page = await context.newPage();
+  const page = await chromiumPage(browser, { ...options, serviceWorkers });
+  await prepare(page);
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(error.message));
   page.on("console", (message) => message.type() === "error" && page.errors.push(message.text()));
@@ -95,8 +97,8 @@ async function openPage(options = desktop, { serviceWorkers = "block", prepare =
 
 // Closes a page, which must have had no error.
 async function closeChecked(page) {
+  await page.close();
   assert.deepEqual(page.errors, []);
-  await page.context().close();
 }
 
 // How long the page went without answering, from its start: every task over
@@ -120,10 +122,10 @@ function watchLongTasks() {
   beat();
 }
 
-// The whole session in each engine: Chromium through playwright-core, and
-// Firefox ESR through puppeteer-core over WebDriver BiDi. Each opens a page
-// at the desktop's size, presses a key with a modifier, pastes and goes
-// offline its own way.
+// The whole session in each engine, both driven by puppeteer-core: Chromium
+// over its DevTools protocol, Firefox ESR over WebDriver BiDi. Each opens a
+// page (a language of its own: Chromium by emulation, Firefox in a browser
+// of its own), goes offline and reads its heap its own way.
 const engines = [
   {
     name: "Chromium",
@@ -131,18 +133,18 @@ const engines = [
       openPage(options, {
         serviceWorkers,
         prompt,
-        prepare: async (context) => {
-          await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
-          if (watchingTasks) await context.addInitScript(watchLongTasks);
+        prepare: async (page) => {
+          await page.browserContext().overridePermissions(server.url, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+          if (watchingTasks) await page.evaluateOnNewDocument(watchLongTasks);
         },
       }),
-    offline: (page) => page.context().setOffline(true),
-    resize: (page, viewport) => page.setViewportSize(viewport),
+    offline: (page) => setOffline(page, true),
+    resize: (page, viewport) => page.setViewport(viewport),
     close: closeChecked,
-    chord: (page, keys) => page.keyboard.press(keys),
+    chord,
     // The page's heap, sampled while `during` runs; resolves to the largest.
     async peakHeap(page, during) {
-      const cdp = await page.context().newCDPSession(page);
+      const cdp = await page.createCDPSession();
       let peak = 0;
       let sampling = true;
       const sampler = (async () => {
@@ -165,8 +167,8 @@ const engines = [
   {
     name: "Firefox ESR",
     // Its pages keep service workers; a test that wants none uses Chromium.
-    // A phone is its descriptor from playwright-core: its size, pixel ratio,
-    // touch and user agent, which BiDi sets as well.
+    // A phone is its descriptor (phone()): its size, pixel ratio, touch and
+    // user agent, which BiDi sets as well.
     // A page in another language than the machine's opens in a Firefox of
     // its own, which closing the page closes.
     async open(
@@ -195,13 +197,7 @@ const engines = [
     },
     offline: (page) => page.setOfflineMode(true),
     resize: (page, viewport) => page.setViewport(viewport),
-    async chord(page, keys) {
-      const modifiers = keys.split("+");
-      const key = modifiers.pop();
-      for (const modifier of modifiers) await page.keyboard.down(modifier);
-      await page.keyboard.press(key);
-      for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
-    },
+    chord,
     // BiDi gives no reading of a page's heap, nor does Firefox to the page.
     async peakHeap(page, during) {
       await during();
@@ -426,12 +422,20 @@ const strictPolicy =
 
 test("under a strict Content-Security-Policy the page plays, in its colours and columns", async () => {
   const page = await openPage(desktop, {
-    prepare: async (context) => {
-      await context.route("**/*", async (route) => {
-        const response = await route.fetch();
-        await route.fulfill({ response, headers: { ...response.headers(), "content-security-policy": strictPolicy } });
+    prepare: async (page) => {
+      // Every answer as the host sent it, with the policy beside its headers.
+      const cdp = await page.createCDPSession();
+      cdp.on("Fetch.requestPaused", async ({ requestId, responseStatusCode, responseHeaders }) => {
+        const { body, base64Encoded } = await cdp.send("Fetch.getResponseBody", { requestId });
+        await cdp.send("Fetch.fulfillRequest", {
+          requestId,
+          responseCode: responseStatusCode,
+          responseHeaders: [...responseHeaders, { name: "Content-Security-Policy", value: strictPolicy }],
+          body: base64Encoded ? body : Buffer.from(body).toString("base64"),
+        });
       });
-      await context.addInitScript(() => {
+      await cdp.send("Fetch.enable", { patterns: [{ urlPattern: "*", requestStage: "Response" }] });
+      await page.evaluateOnNewDocument(() => {
         window.violations = [];
         document.addEventListener("securitypolicyviolation", (event) =>
           window.violations.push(`${event.violatedDirective}: ${event.blockedURI}`));
@@ -456,24 +460,46 @@ test("under a strict Content-Security-Policy the page plays, in its colours and 
   await enter(page, "2");
   await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
   assert.deepEqual(await page.evaluate(() => window.violations), []);
-  assert.equal(await page.locator("#not-started").count(), 0, "the script ran, and took its notice away");
+  assert.equal((await page.$$("#not-started")).length, 0, "the script ran, and took its notice away");
+  // The policy was in force: an inline script, which it does not allow, does
+  // not run.
+  const ran = await page.evaluate(async () => {
+    const inline = document.createElement("script");
+    inline.textContent = "window.inlineRan = true;";
+    document.head.append(inline);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    return window.inlineRan === true;
+  });
+  assert.equal(ran, false, "no policy in force: an inline script ran");
+  page.errors = page.errors.filter((error) => !error.startsWith("Executing inline script violates")); // the refusal
   await closeChecked(page);
 });
+
+// Media features as a desktop's settings give them (forced colours, which
+// puppeteer's own emulation does not take), and the cursor held still, for
+// screenshots that do not depend on the moment of its blink.
+async function emulateMedia(page, features) {
+  const cdp = await page.createCDPSession();
+  await cdp.send("Emulation.setEmulatedMedia", { features });
+  await page.evaluateOnNewDocument(() =>
+    addEventListener("DOMContentLoaded", () => {
+      const still = document.createElement("style");
+      still.textContent = ".xterm-cursor { animation: none !important; }";
+      document.head.append(still);
+    }),
+  );
+}
 
 // Windows' contrast themes force their colours on every text and background.
 test("in high contrast the rows are legible, nothing is painted over them, and the cursor shows", async () => {
   const page = await openPage(desktop, {
-    prepare: async (context) => {
-      context.on("page", async (opened) => {
-        const cdp = await context.newCDPSession(opened);
-        await cdp.send("Emulation.setEmulatedMedia", { features: [{ name: "forced-colors", value: "active" }] });
-      });
-    },
+    prepare: (page) => emulateMedia(page, [{ name: "forced-colors", value: "active" }]),
   });
   await page.click(".xterm-screen");
   assert.equal(await page.evaluate(() => matchMedia("(forced-colors: active)").matches), true);
   await page.waitForFunction(
     (prompt) => document.querySelector(".xterm-accessibility-tree").textContent.includes(prompt),
+    {},
     menuPrompt,
   );
   const screenshotOfRow = async (row) => {
@@ -481,7 +507,7 @@ test("in high contrast the rows are legible, nothing is painted over them, and t
       const { x, y, width, height } = document.querySelector(".xterm-rows").children[row].getBoundingClientRect();
       return { x, y, width, height };
     }, row);
-    return page.screenshot({ clip: box, animations: "disabled" });
+    return page.screenshot({ clip: box });
   };
   // At the menu the first row is empty: on the screen it looks as a blank row does.
   assert.ok((await screenshotOfRow(0)).equals(await screenshotOfRow(20)), "something is painted over the first row");
@@ -497,7 +523,7 @@ test("in high contrast the rows are legible, nothing is painted over them, and t
 
 // The same pixels in two clips of a page, as a screenshot of each shows them.
 async function samePixels(page, first, second) {
-  const shot = async (clip) => Buffer.from(await page.screenshot({ clip, animations: "disabled" }));
+  const shot = async (clip) => Buffer.from(await page.screenshot({ clip }));
   return (await shot(first)).equals(await shot(second));
 }
 
@@ -507,17 +533,11 @@ async function samePixels(page, first, second) {
 for (const scheme of ["light", "dark"]) {
   test(`in high contrast (${scheme}) the terminal's edge shows without the focus, and its cursor changes with it`, async () => {
     const page = await openPage(desktop, {
-      prepare: async (context) => {
-        context.on("page", async (opened) => {
-          const cdp = await context.newCDPSession(opened);
-          await cdp.send("Emulation.setEmulatedMedia", {
-            features: [
-              { name: "forced-colors", value: "active" },
-              { name: "prefers-color-scheme", value: scheme },
-            ],
-          });
-        });
-      },
+      prepare: (page) =>
+        emulateMedia(page, [
+          { name: "forced-colors", value: "active" },
+          { name: "prefers-color-scheme", value: scheme },
+        ]),
     });
     const whole = (box) => ({ x: Math.round(box.x), y: Math.round(box.y), width: Math.round(box.width), height: Math.round(box.height) });
     const places = () =>
@@ -556,8 +576,8 @@ for (const scheme of ["light", "dark"]) {
 for (const viewport of [desktop.viewport, { width: 360, height: 640 }, { width: 800, height: 360 }]) {
   test(`nothing moves as the page loads, at ${viewport.width} by ${viewport.height}`, async () => {
     const page = await openPage({ viewport }, {
-      prepare: (context) =>
-        context.addInitScript(() => {
+      prepare: (page) =>
+        page.evaluateOnNewDocument(() => {
           window.layoutShift = 0;
           new PerformanceObserver((list) => {
             for (const shift of list.getEntries()) if (!shift.hadRecentInput) window.layoutShift += shift.value;
@@ -581,7 +601,8 @@ const desktops = [
     skip: !process.env.DISPLAY && "no X display (make test-web runs the tests under Xvfb)",
     async open() {
       const windowed = await launchChromium({ windowed: true });
-      const page = await windowed.newPage({ viewport: desktop.viewport });
+      const page = await windowed.newPage();
+      await page.setViewport(desktop.viewport);
       page.errors = [];
       page.on("pageerror", (error) => page.errors.push(error.message));
       await page.goto(server.url);
@@ -651,37 +672,41 @@ for (const [what, missing, notice, said, timeout, locale = "en-US"] of [
   ["its script", "main.*.js", "#not-started", saying(editions.latin.notStarted, `\\s+${editions.cyrillic.notStarted}`), 15_000],
 ]) {
   test(`a page that cannot load ${what} says so`, async () => {
-    const context = await browser.newContext({ serviceWorkers: "block", locale });
-    const page = await context.newPage();
-    await page.route(`**/${missing}`, (route) => route.fulfill({ status: 404 }));
+    const page = await chromiumPage(browser, { ...desktop, locale });
+    // The missing file's name, `*` for its hash.
+    const named = new RegExp(`/${missing.replaceAll(".", "\\.").replaceAll("*", "[0-9a-f]+")}$`);
+    await page.setRequestInterception(true);
+    page.on("request", (request) =>
+      named.test(new URL(request.url()).pathname) ? request.respond({ status: 404, body: "" }) : request.continue(),
+    );
     await page.goto(server.url);
-    await page.locator(notice).waitFor({ state: "visible", timeout });
-    assert.match((await page.locator(notice).textContent()).trim(), said);
-    await context.close();
+    await page.waitForSelector(notice, { visible: true, timeout });
+    assert.match((await page.$eval(notice, (element) => element.textContent)).trim(), said);
+    await page.close();
   });
 }
 
 
 test("the page says what it is before any script has run", async () => {
-  const context = await browser.newContext({ javaScriptEnabled: false });
-  const page = await context.newPage();
+  const page = await chromiumPage(browser, { ...desktop, javaScript: false });
   await page.goto(server.url);
-  assert.equal(await page.locator("h1").textContent(), "Tumbarelokvinat");
-  assert.match(await page.locator("header p").textContent(), /runs in the terminal below/);
-  assert.equal(await page.locator("#loading").textContent(), editions.latin.loading);
-  await context.close();
+  const text = (selector) => page.$eval(selector, (element) => element.textContent);
+  assert.equal(await text("h1"), editions.latin.title);
+  assert.equal(await text("header p"), editions.latin.intro);
+  assert.equal(await text("#loading"), editions.latin.loading);
+  await page.close();
 });
 
 for (const engine of engines) describe(`every screen size, in ${engine.name}`, () => {
   const sizes = [
-    ["Pixel 7", devices["Pixel 7"]],
-    ["Pixel 7 on its side", devices["Pixel 7 landscape"]],
-    ["iPhone 13", devices["iPhone 13"]],
-    ["iPhone 13 on its side", devices["iPhone 13 landscape"]],
-    ["Galaxy S9+", devices["Galaxy S9+"]],
-    ["Galaxy S9+ on its side", devices["Galaxy S9+ landscape"]],
-    ["iPad Mini", devices["iPad Mini"]],
-    ["iPad Mini on its side", devices["iPad Mini landscape"]],
+    ["Pixel 5", phone("Pixel 5")],
+    ["Pixel 5 on its side", phone("Pixel 5 landscape")],
+    ["iPhone 13", phone("iPhone 13")],
+    ["iPhone 13 on its side", phone("iPhone 13 landscape")],
+    ["Galaxy S9+", phone("Galaxy S9+")],
+    ["Galaxy S9+ on its side", phone("Galaxy S9+ landscape")],
+    ["iPad Mini", phone("iPad Mini")],
+    ["iPad Mini on its side", phone("iPad Mini landscape")],
     ["a window 320 px wide", { viewport: { width: 320, height: 640 } }],
     ["a desktop", desktop],
   ];
@@ -761,7 +786,7 @@ describe("screen readers, in Chromium", () => {
 
   // The names of the accessibility tree's nodes, as a screen reader gets them.
   async function accessibleTexts(of = page) {
-    const cdp = await of.context().newCDPSession(of);
+    const cdp = await of.createCDPSession();
     const { nodes } = await cdp.send("Accessibility.getFullAXTree");
     await cdp.detach();
     return nodes.filter((node) => !node.ignored).map((node) => `${node.role?.value}: ${node.name?.value ?? ""}`);
@@ -771,6 +796,7 @@ describe("screen readers, in Chromium", () => {
   const rowsSay = (text) =>
     page.waitForFunction(
       (text) => document.querySelector(".xterm-accessibility-tree").textContent.includes(text),
+      {},
       text,
     );
 
@@ -798,7 +824,7 @@ describe("screen readers, in Chromium", () => {
     test(`no row of slashes and bars is read out, in the ${edition} edition`, async () => {
       const own = await openPage({ ...desktop, locale }, { prompt });
       try {
-        await own.waitForFunction((prompt) => document.querySelector(".xterm-accessibility-tree").textContent.includes(prompt), prompt);
+        await own.waitForFunction((prompt) => document.querySelector(".xterm-accessibility-tree").textContent.includes(prompt), {}, prompt);
         const texts = await accessibleTexts(own);
         // Inline text boxes are the words of a text, for a reader that moves by
         // word: a bar between words of the title's row is one of them.
@@ -821,7 +847,7 @@ describe("screen readers, in Chromium", () => {
     await startRoundOfTwoDigits(page);
     await enter(page, "0");
     await waitFor(page, "the hint", (lines) => lastLine(lines) === latin.higher);
-    await page.waitForFunction((hint) => document.querySelector(".live-region").textContent.includes(hint), latin.higher);
+    await page.waitForFunction((hint) => document.querySelector(".live-region").textContent.includes(hint), {}, latin.higher);
     await rowsSay(latin.higher);
     const texts = await accessibleTexts();
     assert.ok(texts.some((node) => node.includes(latin.higher)), texts.join("\n"));
@@ -901,7 +927,7 @@ describe("every keyboard's text", () => {
   before(async () => {
     page = await openPage();
     await page.click(".xterm-screen");
-    cdp = await page.context().newCDPSession(page);
+    cdp = await page.createCDPSession();
     await page.evaluate(() => {
       window.typed = "";
       window.terminal.onData((data) => (window.typed += data));
@@ -927,7 +953,7 @@ describe("every keyboard's text", () => {
       await cdp.send("Input.insertText", { text: character });
       await page.keyboard.press("Enter");
     }
-    await page.waitForFunction((length) => window.typed.length >= length, sent.length * 2).catch(() => {});
+    await page.waitForFunction((length) => window.typed.length >= length, { timeout: 5000 }, sent.length * 2).catch(() => {});
     assert.equal(await page.evaluate(() => window.typed), [...sent].map((character) => `${character}\r`).join(""));
   });
 
@@ -959,7 +985,7 @@ describe("copy, in Chromium", () => {
 
   before(async () => {
     page = await openPage();
-    await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
+    await page.browserContext().overridePermissions(server.url, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
   });
   after(() => closeChecked(page));
 
@@ -968,7 +994,7 @@ describe("copy, in Chromium", () => {
   test("Ctrl+C with text selected copies it and leaves the game alone", async () => {
     await page.click(".xterm-screen");
     await page.evaluate(() => window.terminal.select(28, 3, 22));
-    await page.keyboard.press("Control+c");
+    await chord(page, "Control+c");
     assert.equal(await clipboard(), latin.titleRow);
     await enter(page, "2");
     await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
@@ -1068,20 +1094,20 @@ for (const engine of engines) describe(`pastes of any size, in ${engine.name}`, 
 
 describe("offline and installable", () => {
   const serviceWorkerInCharge = (page) =>
-    page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10_000 });
+    page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10_000 });
 
   test("Chromium would let a visitor install the page", async () => {
     // Installing is offered only outside incognito, hence a profile on disk.
     const profile = await mkdtemp(join(tmpdir(), "tumbarelokvinat-profile-"));
-    const context = await launchChromium({ userDataDir: profile });
+    const installing = await launchChromium({ userDataDir: profile });
     try {
-      const page = await context.newPage();
+      const page = await installing.newPage();
       await page.goto(server.url);
       await serviceWorkerInCharge(page);
-      const cdp = await context.newCDPSession(page);
+      const cdp = await page.createCDPSession();
       assert.deepEqual((await cdp.send("Page.getInstallabilityErrors")).installabilityErrors, []);
     } finally {
-      await context.close();
+      await installing.close();
       await rm(profile, { recursive: true });
     }
   });
@@ -1148,8 +1174,8 @@ describe("offline and installable", () => {
   // A page of each engine with service workers, on a site of its own.
   const withServiceWorkers = {
     Chromium: async () => {
-      const context = await browser.newContext({ ...desktop, serviceWorkers: "allow" });
-      return { page: await context.newPage(), offline: (on) => context.setOffline(on), close: () => context.close() };
+      const page = await chromiumPage(browser, { ...desktop, serviceWorkers: "allow" });
+      return { page, offline: (on) => setOffline(page, on), close: () => page.close() };
     },
     "Firefox ESR": async () => {
       const page = await firefox.newPage();

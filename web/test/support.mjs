@@ -1,7 +1,8 @@
 // What the browser tests and the page's benchmark share: the site served by
-// a plain static server (Python's http.server: no special headers), Debian's
-// Chromium driven by playwright-core and Debian's Firefox ESR driven by
-// puppeteer-core (WebDriver BiDi), each time with a fresh profile.
+// a plain static server (Python's http.server: no special headers), and
+// Debian's Chromium (over its DevTools protocol) and Debian's Firefox ESR
+// (over WebDriver BiDi), both driven by puppeteer-core, each time with a
+// fresh profile.
 
 import { spawn } from "node:child_process";
 import { once } from "node:events";
@@ -9,8 +10,7 @@ import { readdir, readFile } from "node:fs/promises";
 import { createServer } from "node:http";
 import { extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
-import puppeteer from "puppeteer-core";
+import puppeteer, { KnownDevices } from "puppeteer-core";
 import { latin } from "./texts.mjs";
 
 // The page as served, and the same with the .wasm that checks itself, which
@@ -52,14 +52,16 @@ export async function serve(dir = testSiteDir) {
 
 // Chromium as this machine can run it: headless, as root without a sandbox,
 // and without the background connections that its closed network refuses.
-// With `userDataDir`, a persistent context with that profile instead. With
-// `windowed`, in a window on the X display (make test-web runs the tests
-// under Xvfb), where it draws the desktop's classic scrollbars, as it does
-// on Windows.
+// With `userDataDir`, with that profile. With `windowed`, in a window on the
+// X display (make test-web runs the tests under Xvfb), where it draws the
+// desktop's classic scrollbars, as it does on Windows.
 export function launchChromium({ userDataDir, windowed = false } = {}) {
-  const options = {
+  return puppeteer.launch({
+    browser: "chrome",
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     headless: !windowed,
+    userDataDir,
+    defaultViewport: null,
     args: [
       "--no-sandbox",
       "--disable-gpu",
@@ -69,8 +71,68 @@ export function launchChromium({ userDataDir, windowed = false } = {}) {
       "--disable-component-update",
       "--disable-sync",
     ],
+  });
+}
+
+// A page of Chromium's in a browser context of its own, which closing the
+// page closes too, set up before anything loads as `options` say: the
+// window's size or a phone's (its viewport, pixel ratio, touch and user
+// agent), the browser's language, whether service workers are let in, and
+// JavaScript.
+export async function chromiumPage(
+  browser,
+  { viewport, deviceScaleFactor = 1, isMobile = false, hasTouch = false, userAgent, locale, serviceWorkers = "block", javaScript = true } = {},
+) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const close = page.close.bind(page);
+  page.close = async () => {
+    await close().catch(() => {});
+    await context.close();
   };
-  return userDataDir ? chromium.launchPersistentContext(userDataDir, options) : chromium.launch(options);
+  if (viewport) await page.setViewport({ ...viewport, deviceScaleFactor, isMobile, hasTouch });
+  if (userAgent || locale) {
+    const cdp = await page.createCDPSession();
+    if (locale) await cdp.send("Emulation.setLocaleOverride", { locale });
+    await cdp.send("Network.setUserAgentOverride", {
+      userAgent: userAgent ?? (await browser.userAgent()),
+      ...(locale ? { acceptLanguage: locale } : {}),
+    });
+  }
+  if (serviceWorkers === "block") await page.setBypassServiceWorker(true);
+  if (!javaScript) await page.setJavaScriptEnabled(false);
+  return page;
+}
+
+// Takes a page of Chromium's off the network, or back on: the page and its
+// service workers, whose own fetches the page's setting does not reach.
+export async function setOffline(page, offline) {
+  const conditions = { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
+  await page.setOfflineMode(offline);
+  for (const target of page.browserContext().targets()) {
+    if (target.type() !== "service_worker") continue;
+    const cdp = await target.createCDPSession();
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", conditions);
+  }
+}
+
+// Presses keys together, "Control+Shift+v", as a player does: each modifier
+// down, the key, then the modifiers up.
+export async function chord(page, keys) {
+  const modifiers = keys.split("+");
+  const key = modifiers.pop();
+  for (const modifier of modifiers) await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
+}
+
+// A phone by its name among puppeteer's device descriptors, as both
+// browsers' pages are opened with it.
+export function phone(name) {
+  const { viewport, userAgent } = KnownDevices[name];
+  const { width, height, deviceScaleFactor, isMobile, hasTouch } = viewport;
+  return { viewport: { width, height }, deviceScaleFactor, isMobile, hasTouch, userAgent };
 }
 
 // Where the site in `dir` has the file the site's list names `where`:
