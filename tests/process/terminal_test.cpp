@@ -174,6 +174,18 @@ TEST_F(Terminal, ClosedInputEndsTheGameAtOnce) {
               visible(terminal.title + first_menu(terminal) + terminal.ending + "\n"));
 }
 
+// With no escape sequences (TERM=dumb) the ending is the line end alone: a
+// signal at the menu's prompt still leaves the shell a line of its own.
+TEST_F(Terminal, DumbTerminalEndedBySignalEndsThePromptsLine) {
+    Game game({.via = Via::Terminal, .environment = {{"TERM", "dumb"}}});
+    ASSERT_TRUE(game.shows(menu(dumb)));
+    game.send_signal(SIGTERM);
+    const Ending ending = game.finish();
+    EXPECT_TRUE(WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == SIGTERM)
+        << "status " << ending.status;
+    EXPECT_EQ(visible(game.output()), visible(first_menu(dumb) + "\n"));
+}
+
 struct Setting {
     const char* name;
     Options::Environment environment;
