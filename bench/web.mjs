@@ -20,6 +20,8 @@ import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 import { runGame } from "../web/game.js";
 import { siteFiles } from "../web/site.mjs";
+import { gameOver } from "../web/look.js";
+import { latin } from "../web/test/texts.mjs";
 import { chord, chromiumPage, inSite, launchChromium, serve, siteDir } from "../web/test/support.mjs";
 
 const runs = Number(process.argv[2] ?? 25);
@@ -57,7 +59,8 @@ async function menuBytes() {
   const output = { isTerminal: true, write: (bytes) => void written.push(...bytes) };
   await runGame(module, { input, output, environment: ["TERM=xterm-256color"] });
   const text = Buffer.from(written).toString("latin1");
-  const menu = text.slice(0, text.indexOf("Vashiq izbor: ") + "Vashiq izbor: ".length);
+  const prompt = `${latin.menuPrompt} `;
+  const menu = text.slice(0, text.indexOf(prompt) + prompt.length);
   return [...Buffer.from(menu.replaceAll("\n", "\r\n"), "latin1")];
 }
 
@@ -97,12 +100,12 @@ async function buildYardstick(dir) {
 // the first text, the terminal, and the menu's prompt, watched from inside
 // the page at every frame. The watch calls the benchmark back once the menu
 // is there.
-function watch() {
+function watch(prompt) {
   const frame = () => {
     const buffer = window.terminal?.buffer?.active;
     if (buffer && window.terminalAt === undefined) window.terminalAt = performance.now();
     for (let y = 0; buffer && y < buffer.length; y++) {
-      if (buffer.getLine(y).translateToString().includes("Vashiq izbor:")) {
+      if (buffer.getLine(y).translateToString().includes(prompt)) {
         window.menuAt = performance.now();
         window.menuShown();
         return;
@@ -129,7 +132,7 @@ async function visit(browser, url, line) {
     let menuShown;
     const shown = new Promise((resolve) => (menuShown = resolve));
     await page.exposeFunction("menuShown", () => menuShown());
-    await page.evaluateOnNewDocument(watch);
+    await page.evaluateOnNewDocument(watch, latin.menuPrompt);
     page.goto(url).catch(() => {}); // timed by the page itself, not by its load
     await withTimeout(shown, 30_000, `no menu within 30 s at ${url}`);
     return await page.evaluate(() => ({
@@ -157,12 +160,16 @@ async function pasteRun(browser, url, text) {
       }).observe({ type: "longtask", buffered: true });
     });
     await page.goto(url);
-    await page.waitForFunction(() => {
-      const buffer = window.terminal?.buffer.active;
-      for (let y = 0; buffer && y < buffer.length; y++)
-        if (buffer.getLine(y).translateToString().includes("Vashiq izbor:")) return true;
-      return false;
-    });
+    await page.waitForFunction(
+      (prompt) => {
+        const buffer = window.terminal?.buffer.active;
+        for (let y = 0; buffer && y < buffer.length; y++)
+          if (buffer.getLine(y).translateToString().includes(prompt)) return true;
+        return false;
+      },
+      {},
+      latin.menuPrompt,
+    );
     await page.click(".xterm-screen");
     await page.evaluate((text) => navigator.clipboard.writeText(text), text);
     await page.evaluate(() => (window.longestTask = 0));
@@ -170,11 +177,11 @@ async function pasteRun(browser, url, text) {
     await chord(page, "Control+v");
     let heap = 0;
     for (;;) {
-      const now = await page.evaluate(() => ({
+      const now = await page.evaluate((gameOver) => ({
         heap: performance.memory.usedJSHeapSize,
         over: window.terminal.buffer.active.getLine(window.terminal.buffer.active.baseY + window.terminal.buffer.active.cursorY - 1)
-          ?.translateToString(true).startsWith("[Igrata svarshi"),
-      }));
+          ?.translateToString(true).startsWith(gameOver),
+      }), gameOver);
       heap = Math.max(heap, now.heap);
       if (now.over) break;
       if (Date.now() - started > 600_000) throw new Error("a paste not played through in 10 minutes");

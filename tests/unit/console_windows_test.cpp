@@ -257,6 +257,15 @@ TEST_F(PlayersConsole, ShowsCyrillicInUtf16WhereWindowsSpeaksBulgarian) {
     ReadConsoleOutputCharacterW(console_, cells, static_cast<DWORD>(shown.size()), at, &read);
     EXPECT_EQ(std::wstring(cells, read), shown);
     EXPECT_EQ(cursor_position().X, at.X + static_cast<SHORT>(shown.size()));
+
+    // A character of four bytes (an emoji: two UTF-16 units), cut after its
+    // third: nothing of it shows until its last byte comes.
+    const std::string emoji = "\xf0\x9f\x98\x80";
+    const COORD before = cursor_position();
+    EXPECT_EQ(console::internal::write_text(emoji.data(), 3), 3);
+    EXPECT_EQ(cursor_position().X, before.X) << "a part of a character shown";
+    EXPECT_EQ(console::internal::write_text(emoji.data() + 3, 1), 1);
+    EXPECT_GT(cursor_position().X, before.X) << "the character never shown";
     console::close(out_);
 }
 
