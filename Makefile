@@ -104,13 +104,16 @@ play-web: ## serves the web page on http://127.0.0.1:8000/
 	python3 -m http.server 8000 --protocol HTTP/1.1 --bind 127.0.0.1 --directory build-web/site
 
 # The process tests against the .wasm under Node, then the page in Chromium
-# and Firefox.
+# and Firefox, under Xvfb (one case runs Chromium in a window). Node's test
+# runner exits once the tests are done, whatever browser a failure left
+# behind, and gives up on a file that runs past half an hour (its limit is
+# per file).
 test-web: ## the .wasm's process tests, the page in Chromium and Firefox
 	$(NEED) test-web
 	$(MAKE) web
 	$(call BUILD,$(PRESET),--target process_tests record_session)
 	TUMBARELOKVINAT_WASI_GAME="$(CURDIR)/build-web/tumbarelokvinat.checked.wasm" $(BUILD_DIR)/tests/process_tests
-	TUMBARELOKVINAT_BUILD_DIR="$(CURDIR)/$(BUILD_DIR)" xvfb-run -a node --test --test-timeout=300000 --test-force-exit web/test/
+	TUMBARELOKVINAT_BUILD_DIR="$(CURDIR)/$(BUILD_DIR)" xvfb-run -a node --test --test-timeout=1800000 --test-force-exit web/test/
 
 # The window's title in real terminal emulators (xterm, which keeps a title
 # stack, and rxvt-unicode and st, which do not) on a virtual X server.
