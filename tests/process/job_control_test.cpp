@@ -110,6 +110,25 @@ testing::AssertionResult waits_in(pid_t game, long number) {
 
 const long wait_for_input = SYS_pselect6;
 
+// How many bytes `pid` has read so far, all its reads counted.
+long long bytes_read_by(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string field;
+    long long value = -1;
+    while (io >> field >> value)
+        if (field == "rchar:") return value;
+    return -1;
+}
+
+// Waits until `pid` has read more than `before` bytes.
+testing::AssertionResult reads_past(pid_t pid, long long before) {
+    for (int tries = 0; tries < 500; ++tries) {
+        if (bytes_read_by(pid) > before) return testing::AssertionSuccess();
+        usleep(10'000);
+    }
+    return testing::AssertionFailure() << "the game read nothing more";
+}
+
 class JobControl : public InATerminal {};
 
 // The output since `from`, for a failure message.
@@ -185,6 +204,29 @@ TEST_F(JobControl, StoppedByItsFirstWriteInTheBackgroundDrawsTheMenuOnce) {
     EXPECT_EQ(times(after_fg, clear_screen), 1u) << visible(after_fg);
     EXPECT_EQ(times(after_fg, menu_prompt), 1u) << visible(after_fg);
     EXPECT_TRUE(shell.command("3\n", texts::terminal.ending + "\n"));
+    EXPECT_TRUE(shell.exit());
+}
+
+// An empty line at the menu (the terminal echoed its Enter), then a stop and
+// fg: the menu's line is shown again, so the end of input then ends that
+// line for the shell.
+TEST_F(JobControl, EndOfInputAfterAnEmptyLineAndAStopEndsTheShownLine) {
+    Shell shell;
+    ASSERT_TRUE(shell.runs_the_game());
+    Game& terminal = shell.terminal();
+    const auto game = shell.game();
+    ASSERT_TRUE(terminal.shows(menu(texts::terminal)));
+    ASSERT_TRUE(waits_in(*game, wait_for_input));
+    const long long before = bytes_read_by(*game);
+    terminal.type("\n");
+    ASSERT_TRUE(reads_past(*game, before)); // the empty line taken, and passed over
+    ASSERT_TRUE(waits_in(*game, wait_for_input));
+    terminal.type("\x1a"); // Ctrl-Z
+    ASSERT_TRUE(terminal.shows(shell_prompt));
+    terminal.type("fg\n");
+    ASSERT_TRUE(terminal.shows(game_path() + "\n" +
+                               continued_at(texts::terminal, normal_sgr + menu_prompt)));
+    EXPECT_TRUE(shell.command("\x04", texts::terminal.ending + "\n"));
     EXPECT_TRUE(shell.exit());
 }
 
