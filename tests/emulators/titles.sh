@@ -99,13 +99,18 @@ play() {
     fi
 }
 
+# The window titles of both editions, Latin first, from the tests' one copy
+# of the game's texts.
+mapfile -t window_titles < <(sed -n 's/^ *\.window_title = "\(.*\)",$/\1/p' "$(dirname "$0")/../support/texts.h")
+[[ ${#window_titles[@]} -eq 2 ]] || { echo "FAILED: no window titles in tests/support/texts.h"; exit 1; }
+
 for edition in Latin Cyrillic; do
     if [[ $edition == Latin ]]; then
         start_game=$game
-        game_title="Tumbarelokvinat v1"
+        game_title=${window_titles[0]}
     else
         start_game="LANG=bg_BG.UTF-8 $game"
-        game_title="Тумбарелоквинат v1"
+        game_title=${window_titles[1]}
     fi
     play "xterm (a title stack), $edition" own xterm -xrm 'XTerm*utf8Title: true' -T OWN -e
     play "rxvt-unicode (no title stack), $edition" bash urxvt -title OWN -e

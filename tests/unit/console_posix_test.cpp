@@ -62,7 +62,7 @@ TEST_F(Console, ClearsWithoutColourWhereNoneIsWanted) {
 
 TEST_F(Console, SetsTheTitleWithOsc2AfterKeepingTheOldOne) {
     console::use(colour_terminal);
-    console::set_title(out, "Tumbarelokvinat v1");
+    console::set_title(out, latin.window_title);
     EXPECT_EQ(out.str(), game_title);
 }
 
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Console, WritesNothingWhereThereIsNoTerminal) {
     console::use({});
-    console::set_title(out, "Tumbarelokvinat v1");
+    console::set_title(out, latin.window_title);
     console::clear(out);
     console::cvqt(out, "Red");
     console::internal::terminal_line().showing(menu_prompt);
@@ -190,7 +190,7 @@ ChildEnded run_on_a_terminal(const std::function<void(std::ostream&)>& game,
         unsetenv("NO_COLOR");
         std::ostream out(&standard_output);
         console::open();
-        console::set_title(out, "Tumbarelokvinat v1");
+        console::set_title(out, latin.window_title);
         game(out);
         _exit(0);
     }

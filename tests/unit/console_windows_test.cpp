@@ -23,6 +23,15 @@
 
 namespace {
 
+// UTF-8 as the console holds it, in UTF-16.
+std::wstring wide(const std::string& text) {
+    std::wstring converted(text.size(), L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           converted.data(), static_cast<int>(converted.size()));
+    converted.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return converted;
+}
+
 TEST(WindowsConsole, ColourSwitchFlushesTheTextBeforeIt) {
     HeldOutput console;
     std::ostream out(&console);
@@ -40,7 +49,7 @@ TEST(WindowsConsole, WritesNoBytesIntoTheStream) {
     HeldOutput console;
     std::ostream out(&console);
     console::open();
-    console::set_title(out, "Tumbarelokvinat v1");
+    console::set_title(out, texts::latin.window_title);
     console::clear(out);
     console::cvqt(out, "Red");
     console::cvqt(out, "Normal");
@@ -121,8 +130,8 @@ class PlayersConsole : public testing::Test {
 
 TEST_F(PlayersConsole, IsTheGamesWhileItRuns) {
     console::open();
-    console::set_title(out_, "Tumbarelokvinat v1");
-    EXPECT_EQ(title(), L"Tumbarelokvinat v1");
+    console::set_title(out_, texts::latin.window_title);
+    EXPECT_EQ(title(), wide(texts::latin.window_title));
     console::cvqt(out_, "Red");
     EXPECT_EQ(attributes(), FOREGROUND_RED | FOREGROUND_INTENSITY);
     console::cvqt(out_, "Normal");
@@ -162,7 +171,7 @@ TEST_F(PlayersConsole, IsClearedInTheGamesColours) {
 
 TEST_F(PlayersConsole, IsHandedBackWhenTheGameEnds) {
     console::open();
-    console::set_title(out_, "Tumbarelokvinat v1");
+    console::set_title(out_, texts::latin.window_title);
     console::cvqt(out_, "Normal");
     console::close(out_);
     EXPECT_EQ(attributes(), players_colours);
@@ -176,7 +185,7 @@ class PlayersTitle : public PlayersConsole, public testing::WithParamInterface<c
 TEST_P(PlayersTitle, IsHandedBackAsItWas) {
     ASSERT_TRUE(SetConsoleTitleW(GetParam()));
     console::open();
-    console::set_title(out_, "Tumbarelokvinat v1");
+    console::set_title(out_, texts::latin.window_title);
     console::close(out_);
     EXPECT_EQ(title(), GetParam());
 }
@@ -196,7 +205,7 @@ TEST_F(PlayersConsole, IsHandedBackOnCtrlC) {
     event_seen = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(end_the_event, TRUE);
     console::open(); // its handler is called first, as the last one set
-    console::set_title(out_, "Tumbarelokvinat v1");
+    console::set_title(out_, texts::latin.window_title);
     console::cvqt(out_, "Green");
 
     ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
@@ -206,15 +215,6 @@ TEST_F(PlayersConsole, IsHandedBackOnCtrlC) {
 
     SetConsoleCtrlHandler(end_the_event, FALSE);
     CloseHandle(event_seen);
-}
-
-// UTF-8 as the console holds it, in UTF-16.
-std::wstring wide(const std::string& text) {
-    std::wstring converted(text.size(), L'\0');
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           converted.data(), static_cast<int>(converted.size()));
-    converted.resize(static_cast<std::size_t>(std::max(length, 0)));
-    return converted;
 }
 
 // Whether Windows speaks Bulgarian to this user. make test-windows runs the

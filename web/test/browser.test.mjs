@@ -227,7 +227,7 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
       fg: colour.brightGreen,
       bg: colour.black,
     });
-    assert.deepEqual(await coloursOf(page, "1 : Start"), { fg: colour.lightGrey, bg: colour.black });
+    assert.deepEqual(await coloursOf(page, latin.startItem), { fg: colour.lightGrey, bg: colour.black });
     assert.deepEqual(await coloursOf(page, menuPrompt), { fg: colour.lightGrey, bg: colour.black });
   });
 
@@ -237,7 +237,7 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
     await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
     await enter(page, "x");
     const shown = await waitFor(page, "the menu again", (lines) => lastLine(lines).includes(menuPrompt));
-    assert.equal(count(shown, "Kak da igraem?"), 0, `the help text is cleared away:\n${await screenOf(page)}`);
+    assert.equal(count(shown, latin.helpHeading), 0, `the help text is cleared away:\n${await screenOf(page)}`);
     assert.equal(count(shown, latin.titleRow), 1);
   });
 
@@ -1047,7 +1047,7 @@ for (const engine of engines) describe(`pastes of any size, in ${engine.name}`, 
     const shown = await linesOf(page);
     assert.equal(await menusDrawn(page), menus + 50_000, "a menu for each second 2");
     assert.equal(count(shown, latin.titleRow), 1, `the last menu whole:\n${await screenOf(page)}`);
-    assert.equal(count(shown, "Kak da igraem?"), 0);
+    assert.equal(count(shown, latin.helpHeading), 0);
     assert.equal(lastLine(shown), gameOver);
     const longest = await longestTask();
     const heapSaid = heap === null ? "" : `, the heap at most ${(heap / 2 ** 20).toFixed(1)} MiB`;

@@ -11,6 +11,7 @@ import { join } from "node:path";
 import { before, describe, test } from "node:test";
 import { runGame, wasiCalls } from "../game.js";
 import { inSite, menuPrompt, testSiteDir } from "./support.mjs";
+import { latin } from "./texts.mjs";
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -59,7 +60,7 @@ describe("the game's environment", () => {
   test("every entry reaches the game, each at its own place", async () => {
     const output = new Shown();
     assert.equal(await play("3\n", output, ["TERM=xterm-256color", "NO_COLOR=1", "SHELL=/usr/bin/fish"]), 0);
-    assert.ok(output.text.startsWith("\x1b[22;2t\x1b]2;Tumbarelokvinat v1\x1b\\\x1b[H"), "a terminal, with no colour");
+    assert.ok(output.text.startsWith(`\x1b[22;2t\x1b]2;${latin.windowTitle}\x1b\\\x1b[H`), "a terminal, with no colour");
     // The page's pty echoed the Enter: the shell's line needs no line end.
     assert.ok(output.text.endsWith(`${menuPrompt} \x1b]2;fish\x1b\\\x1b[23;2t`),
       `the shell's name: ${JSON.stringify(output.text.slice(-40))}`);

@@ -9,6 +9,7 @@ export const latin = {
   titleRow: "Tumbarelokvinat (v1.0)", // the banner's middle row, within its bars
   startItem: "1 : Start", // the menu's first choice
   menuPrompt: "Vashiq izbor:",
+  helpHeading: "Kak da igraem?",
   helpPrompt: "Natisni 1 za da se varnesh",
   digitCountLimit: "(MAX : 5 cifreno)",
   guessPrompt: "Predlagai :",
