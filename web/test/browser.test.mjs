@@ -699,8 +699,8 @@ test("the page says what it is before any script has run", async () => {
 
 for (const engine of engines) describe(`every screen size, in ${engine.name}`, () => {
   const sizes = [
-    ["Pixel 5", phone("Pixel 5")],
-    ["Pixel 5 on its side", phone("Pixel 5 landscape")],
+    ["Pixel 7", phone("Pixel 7")],
+    ["Pixel 7 on its side", phone("Pixel 7 landscape")],
     ["iPhone 13", phone("iPhone 13")],
     ["iPhone 13 on its side", phone("iPhone 13 landscape")],
     ["Galaxy S9+", phone("Galaxy S9+")],

@@ -127,10 +127,18 @@ export async function chord(page, keys) {
   for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
 }
 
+// Phones the tests have played on since before puppeteer-core drove both
+// browsers, which its descriptors lack (as Playwright describes them).
+const pixel7 = "Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Mobile Safari/537.36";
+const moreDevices = {
+  "Pixel 7": { userAgent: pixel7, viewport: { width: 412, height: 839, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true } },
+  "Pixel 7 landscape": { userAgent: pixel7, viewport: { width: 863, height: 360, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true } },
+};
+
 // A phone by its name among puppeteer's device descriptors, as both
 // browsers' pages are opened with it.
 export function phone(name) {
-  const { viewport, userAgent } = KnownDevices[name];
+  const { viewport, userAgent } = KnownDevices[name] ?? moreDevices[name];
   const { width, height, deviceScaleFactor, isMobile, hasTouch } = viewport;
   return { viewport: { width, height }, deviceScaleFactor, isMobile, hasTouch, userAgent };
 }
