@@ -135,9 +135,8 @@ dist: ## dist/tumbarelokvinat-VERSION.tar.gz, the source
 # last commit's time).
 package: ## dist/: the .deb (and the Windows zip, where built)
 	$(NEED) package
-	rm -rf build-package
-	packaging/deb build-package >build-package.log 2>&1 || { cat build-package.log; exit 1; }
-	mv build-package.log build-package/
+	rm -rf build-package && mkdir build-package
+	packaging/deb build-package >build-package/build.log 2>&1 || { cat build-package/build.log; exit 1; }
 	mkdir -p dist
 	cp build-package/tumbarelokvinat-$(VERSION).tar.gz build-package/tumbarelokvinat_$(VERSION)_*.deb dist/
 	if [ -f build-windows/tumbarelokvinat.exe ]; then \
