@@ -20,7 +20,7 @@ import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 import { runGame } from "../web/game.js";
 import { siteFiles } from "../web/site.mjs";
-import { gameOver } from "../web/look.js";
+import { editions, gameOver } from "../web/look.js";
 import { latin } from "../web/test/texts.mjs";
 import { chord, chromiumPage, inSite, launchChromium, serve, siteDir } from "../web/test/support.mjs";
 
@@ -86,7 +86,7 @@ async function buildYardstick(dir) {
   <script type="module">
     import { applyStylesheets, openTerminal } from "./terminal.js";
     await applyStylesheets();
-    window.terminal = openTerminal(document.getElementById("screen"));
+    window.terminal = openTerminal(document.getElementById("screen"), { label: ${JSON.stringify(editions.latin.terminal)} });
     window.terminal.write(new Uint8Array(${JSON.stringify(await menuBytes())}));
   </script>
 </head>
