@@ -7,7 +7,11 @@ if(WIN32)
   install(TARGETS tumbarelokvinat RUNTIME DESTINATION .)
   install(FILES README.md LICENSE DESTINATION .)
   set(zip_name tumbarelokvinat-${PROJECT_VERSION}-windows-x86_64)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  # Python packs it; a build without Python (Visual Studio, say) has no zip.
+  find_package(Python3 COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND)
+    return()
+  endif()
   add_custom_target(zip
     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/packaging/windows_zip.py
             ${CMAKE_CURRENT_BINARY_DIR}/${zip_name}.zip ${zip_name}

@@ -53,7 +53,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <ostream>
 #include <unistd.h>
 
@@ -190,8 +189,9 @@ std::string_view line_so_far() {
     return {line.text, line.length};
 }
 
-// A line begins in the colour switched to last: the screens switch colours
-// only where a line end has not just gone out (src/game/screens.cpp).
+// A line begins in the colour switched to last: every newline that a colour
+// switch follows is a line end, which goes out before the switch is made
+// (src/game/screens.cpp).
 void start_new_line() {
     line.colour = colour_in_force;
     line.length = 0;
