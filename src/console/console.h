@@ -1,9 +1,8 @@
 #pragma once
 
 #include "colours.h"
+#include "text_stream.h"
 
-#include <iosfwd>
-#include <streambuf>
 #include <string_view>
 
 // The game's only contact with the console itself: text colour, clearing and
@@ -29,14 +28,14 @@ void use(Features features);
 
 // Switches the colour of everything written to `out` from here on. Takes one
 // of "Red", "Normal" and "Green", checked as the game compiles (colours.h).
-void cvqt(std::ostream& out, ColourName colour_name);
+void cvqt(Writer& out, ColourName colour_name);
 
 // Clears the console, in the colour the game writes with, and puts the
 // output position at its top left.
-void clear(std::ostream& out);
+void clear(Writer& out);
 
 // Sets the window title (UTF-8), keeping the old one for close() to put back.
-void set_title(std::ostream& out, std::string_view title);
+void set_title(Writer& out, std::string_view title);
 
 // Whether the player's system asks for Bulgarian in Cyrillic, and standard
 // output can show it. POSIX: the language for messages, read from the
@@ -46,17 +45,17 @@ void set_title(std::ostream& out, std::string_view title);
 // UTF-16 (see write_text()). Decided by open().
 bool cyrillic();
 
-// The buffers of standard input and output, which the game reads and writes
-// through, and nothing else: text goes out in one write at each flush (a
-// line end, a prompt before a read), and a failed write shows as a failed
-// flush. On Windows, a console that shows Cyrillic is written and read in
-// UTF-16, the game's text being UTF-8 whatever the console's code page.
-std::streambuf& standard_input();
-std::streambuf& standard_output();
+// Standard input and output, which the game reads and writes through, and
+// nothing else: text goes out in one write at each flush (a line end, a
+// prompt before a read), and a failed write fails the writer. On Windows, a console that shows
+// Cyrillic is written and read in UTF-16, the game's text being UTF-8 whatever the console's code
+// page.
+Reader& standard_input();
+Writer& standard_output();
 
 // Hands the terminal back as the game found it: its own title and colours,
 // and the cursor on a line of its own for whatever the shell writes next.
 // The last thing the game writes.
-void close(std::ostream& out);
+void close(Writer& out);
 
 } // namespace console

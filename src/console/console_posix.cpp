@@ -53,7 +53,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ostream>
 #include <unistd.h>
 
 // WASI (the game in a web page) has no signals, no job control and no
@@ -84,6 +83,11 @@ constexpr std::string_view title_restore = "\x1b[23;2t";  // pop title
 constexpr std::string_view colour_reset = "\x1b[0m";      // SGR 0
 
 Features in_use;
+
+// What standard input and output tell of the text and input going through
+// them: the terminal's hooks while it is a terminal (use()), and nothing at
+// all otherwise, so that text into a pipe costs no call.
+internal::Watcher standard_watcher;
 
 // The game's title, pushed over the terminal's own and set: written by
 // set_title(), and again by a handler when the game is continued.
@@ -376,23 +380,24 @@ void use(Features features) {
     stopped_since_shown = 0;
     typed_ahead = 0;
     line = {};
+    standard_watcher = features.terminal ? internal::terminal_line() : internal::Watcher{};
     prepare_ending();
 }
 
-void cvqt(std::ostream& out, ColourName colour_name) {
+void cvqt(Writer& out, ColourName colour_name) {
     if (!in_use.colour) return;
     const Colour& colour = colour_name.colour();
     out << colour.sgr;
     colour_in_force = static_cast<int>(&colour - colours);
 }
 
-void clear(std::ostream& out) {
+void clear(Writer& out) {
     if (!in_use.control) return;
     if (colour_in_force < 0) cvqt(out, "Normal");
     out << clear_sequence;
 }
 
-void set_title(std::ostream& out, std::string_view title) {
+void set_title(Writer& out, std::string_view title) {
     std::size_t length = 0;
     for (const std::string_view part : {title_save, title_before_name, title, title_after_name}) {
         if (length + part.size() > sizeof title_sequence_bytes)
@@ -408,22 +413,22 @@ bool cyrillic() {
     return chosen_cyrillic;
 }
 
-void close(std::ostream& out) {
+void close(Writer& out) {
     // A signal that comes while the ending is written is taken after it, and
     // finds the terminal handed back already.
     [[maybe_unused]] const SignalsHeld held{};
     out.flush(); // the cursor's place is known once the text is out
-    out << ending_bytes(false) << std::flush;
+    out << ending_bytes(false) << flush;
     holding_terminal = 0;
 }
 
-std::streambuf& standard_input() {
-    static internal::StandardInput buffer(internal::terminal_line());
+Reader& standard_input() {
+    static internal::StandardInput buffer(standard_watcher);
     return buffer;
 }
 
-std::streambuf& standard_output() {
-    static internal::StandardOutput buffer(internal::terminal_line());
+Writer& standard_output() {
+    static internal::StandardOutput buffer(standard_watcher);
     return buffer;
 }
 

@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <io.h>
-#include <ostream>
 #include <string>
 
 #define WIN32_LEAN_AND_MEAN
@@ -193,7 +192,7 @@ void use(Features) {
     colour_switched = false;
 }
 
-void cvqt(std::ostream& out, ColourName colour_name) {
+void cvqt(Writer& out, ColourName colour_name) {
     const Colour& colour = colour_name.colour();
     out.flush();
     SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), colour.attribute);
@@ -205,7 +204,7 @@ void cvqt(std::ostream& out, ColourName colour_name) {
 // documented way to clear a console. The blanks take the game's colour, the
 // one switched to last or, before the first switch, "Normal": never the
 // player's own, so every menu looks the same on any console.
-void clear(std::ostream& out) {
+void clear(Writer& out) {
     out.flush();
     const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -219,7 +218,7 @@ void clear(std::ostream& out) {
     SetConsoleCursorPosition(console, top_left);
 }
 
-void set_title(std::ostream&, std::string_view title) {
+void set_title(Writer&, std::string_view title) {
     SetConsoleTitleW(widened(title).c_str());
 }
 
@@ -227,19 +226,19 @@ bool cyrillic() {
     return writes_wide;
 }
 
-void close(std::ostream& out) {
+void close(Writer& out) {
     out.flush();
     hand_console_back();
 }
 
 // The console keeps its cursor's place itself, and there is no job control
 // to come back from: the buffers tell it nothing.
-std::streambuf& standard_input() {
+Reader& standard_input() {
     static internal::StandardInput buffer;
     return buffer;
 }
 
-std::streambuf& standard_output() {
+Writer& standard_output() {
     static internal::StandardOutput buffer;
     return buffer;
 }

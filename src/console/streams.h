@@ -1,12 +1,12 @@
 #pragma once
 
-// The buffers behind the game's standard input and output (console.h hands
-// them out), and what they need of each platform. The console layer's own:
+// The game's standard input and output (console.h hands them out), and what
+// they need of each platform. The console layer's own:
 // the screens never see any of it.
 
+#include "text_stream.h"
+
 #include <cerrno>
-#include <cstring>
-#include <streambuf>
 #include <string_view>
 
 namespace console::internal {
@@ -39,90 +39,61 @@ struct Watcher {
 // The POSIX terminal's (console_posix.cpp).
 const Watcher& terminal_line();
 
-// Standard output's buffer. Text is gathered here and handed to the system
-// in one piece at each flush, so a flush point (a line end, a prompt before a
-// read) costs exactly one write, and a failed write shows as a failed flush.
-class StandardOutput : public std::streambuf {
+inline constexpr Watcher unwatched{};
+
+// Standard output. Text is gathered and handed to the system in one piece
+// at each flush, so a flush point (a line end, a prompt before a read) costs
+// exactly one write, and a failed write fails the writer.
+class StandardOutput : public Writer {
   public:
-    explicit StandardOutput(const Watcher& watcher = {}) : watcher_(watcher) {
-        setp(buffer_, buffer_ + sizeof buffer_);
-    }
+    explicit StandardOutput(const Watcher& watcher = unwatched)
+        : Writer(buffer_, sizeof buffer_), watcher_(watcher) {}
 
   protected:
-    int_type overflow(int_type ch) override {
-        if (sync() != 0) return traits_type::eof();
-        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(ch);
-            pbump(1);
-        }
-        return traits_type::not_eof(ch);
-    }
-
-    std::streamsize xsputn(const char* text, std::streamsize size) override {
-        if (size > epptr() - pptr())
-            return std::streambuf::xsputn(text, size); // fills, then flushes
-        std::memcpy(pptr(), text, static_cast<std::size_t>(size));
-        pbump(static_cast<int>(size));
-        return size;
-    }
-
-    int sync() override {
-        if (watcher_.showing)
-            watcher_.showing({pbase(), static_cast<std::size_t>(pptr() - pbase())});
+    bool hand_on(std::string_view text) override {
+        if (watcher_.showing) watcher_.showing(text);
         // A write to a terminal comes back short or not at all only when a
         // signal interrupts it (a stop, say).
         bool interrupted = false;
-        const char* next = pbase();
-        while (next < pptr()) {
-            const auto wanted = static_cast<unsigned>(pptr() - next);
-            const long written = write_text(next, wanted);
-            interrupted = interrupted || written < static_cast<long>(wanted);
+        for (;;) {
+            const long written = write_text(text.data(), static_cast<unsigned>(text.size()));
+            if (written == static_cast<long>(text.size())) break;
+            interrupted = true;
             if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) return fail();
-            next += written;
+            if (written <= 0) return false; // what could not be written is dropped
+            text.remove_prefix(static_cast<std::size_t>(written));
         }
         if (watcher_.shown) watcher_.shown(interrupted);
-        setp(buffer_, buffer_ + sizeof buffer_);
-        return 0;
+        return true;
     }
 
   private:
-    int fail() {
-        setp(buffer_, buffer_ + sizeof buffer_); // what could not be written is dropped
-        return -1;
-    }
-
-    Watcher watcher_;
+    const Watcher& watcher_; // read at each use: the console may change it
     char buffer_[4096];
 };
 
-// Standard input's buffer.
-class StandardInput : public std::streambuf {
+// Standard input.
+class StandardInput : public Reader {
   public:
-    explicit StandardInput(const Watcher& watcher = {}) : watcher_(watcher) {}
+    explicit StandardInput(const Watcher& watcher = unwatched) : watcher_(watcher) {}
 
   protected:
-    int_type underflow() override {
-        // The last byte read stays in front of the new ones, so that a byte
-        // can always be put back.
-        const bool keep_one = eback() != nullptr && gptr() > eback();
-        if (keep_one) buffer_[0] = gptr()[-1];
+    std::size_t more(char* into, std::size_t room) override {
         for (;;) {
             if (watcher_.wait_for_input) watcher_.wait_for_input();
-            const long got = read_text(buffer_ + 1, sizeof buffer_ - 1);
+            const long got = read_text(into, static_cast<unsigned>(room));
             if (got > 0) {
-                if (watcher_.typed) watcher_.typed({buffer_ + 1, static_cast<std::size_t>(got)});
-                setg(buffer_ + (keep_one ? 0 : 1), buffer_ + 1, buffer_ + 1 + got);
-                return traits_type::to_int_type(*gptr());
+                const auto size = static_cast<std::size_t>(got);
+                if (watcher_.typed) watcher_.typed({into, size});
+                return size;
             }
             if (got < 0 && errno == EINTR) continue; // stopped and continued: wait again
-            return traits_type::eof();
+            return 0;
         }
     }
 
   private:
-    Watcher watcher_;
-    char buffer_[1 + 4096];
+    const Watcher& watcher_; // read at each use: the console may change it
 };
 
 } // namespace console::internal

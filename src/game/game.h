@@ -1,9 +1,9 @@
 #pragma once
 
+#include "../console/text_stream.h"
 #include "texts.h"
 
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <string_view>
 
@@ -29,8 +29,8 @@ int hidden_number_from(int generated, int upper_bound);
 
 // Everything a screen works with.
 struct Session {
-    std::istream& in;
-    std::ostream& out;
+    console::Reader& in;
+    console::Writer& out;
     Draw draw = draw_hidden_number;
     const Texts& texts = latin; // the edition the player reads
 };

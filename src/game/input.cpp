@@ -1,23 +1,14 @@
-// The one place that reads the player's input.
-//
-// Input is read byte by byte through the stream buffer, never through the
-// stream's formatted input: in the web page a read that waits unwinds the
-// stack (Asyncify), and locales, number formatting and wide streams are left
-// out of that rewrite (web/CMakeLists.txt), so none of them may ever be on
-// the stack when input is read.
+// The one place that reads the player's input, byte by byte.
 
 #include "game.h"
 
-#include <istream>
 #include <limits>
-#include <ostream>
-#include <string>
 
 namespace game {
 namespace {
 
-using Traits = std::char_traits<char>;
-constexpr int end_of_input = Traits::eof();
+using console::Reader;
+constexpr int end_of_input = Reader::end_of_input;
 
 bool is_blank(int ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
@@ -44,15 +35,14 @@ bool is_continuation_byte(int ch) {
 // Puts the prompt on screen. A player nobody can show anything to cannot
 // play, so output that no longer works counts as the end of input.
 bool show_prompt(Session& session) {
-    session.out.flush();
-    return static_cast<bool>(session.out);
+    return session.out.flush();
 }
 
 // Skips blanks and returns the next character, still unread, or end_of_input.
-int peek_past_blanks(std::streambuf& input) {
-    int ch = input.sgetc();
+int peek_past_blanks(Reader& input) {
+    int ch = input.peek();
     while (is_blank(ch))
-        ch = input.snextc();
+        ch = input.next();
     return ch;
 }
 
@@ -60,7 +50,7 @@ int peek_past_blanks(std::streambuf& input) {
 
 std::optional<Character> read_answer(Session& session) {
     if (!show_prompt(session)) return std::nullopt;
-    std::streambuf& input = *session.in.rdbuf();
+    Reader& input = session.in;
     const int lead = peek_past_blanks(input);
     if (lead == end_of_input) return std::nullopt;
     // One keypress is one answer: a letter that UTF-8 writes in several bytes
@@ -69,10 +59,10 @@ std::optional<Character> read_answer(Session& session) {
     // and past a byte that announces none nothing is even looked at, so an
     // answer never waits for input that comes after it.
     Character answer;
-    answer.bytes[answer.size++] = Traits::to_char_type(input.sbumpc());
+    answer.bytes[answer.size++] = static_cast<char>(input.take());
     for (int left = continuation_bytes_after(lead); left > 0; --left) {
-        if (!is_continuation_byte(input.sgetc())) break;
-        answer.bytes[answer.size++] = Traits::to_char_type(input.sbumpc());
+        if (!is_continuation_byte(input.peek())) break;
+        answer.bytes[answer.size++] = static_cast<char>(input.take());
     }
     return answer;
 }
@@ -80,16 +70,16 @@ std::optional<Character> read_answer(Session& session) {
 Number read_number(Session& session) {
     using Status = Number::Status;
     if (!show_prompt(session)) return {Status::Exhausted};
-    std::streambuf& input = *session.in.rdbuf();
+    Reader& input = session.in;
 
     int ch = peek_past_blanks(input);
     if (ch == end_of_input) return {Status::Exhausted};
 
     const int sign = ch;
     if (sign == '+' || sign == '-') {
-        ch = input.snextc();
+        ch = input.next();
         if (!is_digit(ch)) {
-            input.sputbackc(Traits::to_char_type(sign)); // a lone sign is no number
+            input.put_back(); // a lone sign is no number
             return {Status::NotANumber};
         }
     }
@@ -99,7 +89,7 @@ Number read_number(Session& session) {
     // kept while it can still fit 32 bits.
     constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
     std::int64_t magnitude = 0;
-    for (; is_digit(ch); ch = input.snextc())
+    for (; is_digit(ch); ch = input.next())
         if (magnitude <= limit) magnitude = magnitude * 10 + (ch - '0');
 
     const std::int64_t value = sign == '-' ? -magnitude : magnitude;
@@ -110,10 +100,10 @@ Number read_number(Session& session) {
 }
 
 void discard_line(Session& session) {
-    std::streambuf& input = *session.in.rdbuf();
-    for (int ch = input.sgetc(); ch != end_of_input; ch = input.snextc()) {
+    Reader& input = session.in;
+    for (int ch = input.peek(); ch != end_of_input; ch = input.next()) {
         if (ch == '\n') {
-            input.sbumpc();
+            input.take();
             return;
         }
     }

@@ -3,13 +3,10 @@
 #include "../console/console.h"
 
 #include <cstdlib>
-#include <istream>
-#include <ostream>
 
 int main() {
-    // The game's own streams are the only users of standard input and output.
-    std::istream in(&console::standard_input());
-    std::ostream out(&console::standard_output());
+    console::Reader& in = console::standard_input();
+    console::Writer& out = console::standard_output();
 
     console::open();
     const game::Texts& texts = console::cyrillic() ? game::cyrillic : game::latin;

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <ostream>
 
 namespace game {
 namespace {
@@ -17,7 +16,7 @@ using console::cvqt;
 // holds no line end before its switches: the console then knows the colour
 // a line begins in, the last one switched to (console_posix.cpp shows the
 // line again so after a stop).
-using std::endl;
+using console::endl;
 
 // The answer character: every single-character answer lands here.
 char c;
@@ -40,7 +39,7 @@ std::optional<Character> take_answer(Session& session) {
 enum class GuessPrompt { First, Higher, Lower };
 
 // A hint is red, and the guess typed after it grey.
-void hint(std::ostream& out, std::string_view text) {
+void hint(console::Writer& out, std::string_view text) {
     cvqt(out, "Red");
     out << text;
     cvqt(out, "Normal");
@@ -95,7 +94,7 @@ int hidden_number_from(int generated, int upper_bound) {
 }
 
 Screen start(Session& session) {
-    std::ostream& out = session.out;
+    console::Writer& out = session.out;
     const Texts& t = session.texts;
     console::clear(out);
     out << endl;
@@ -117,7 +116,7 @@ Screen start(Session& session) {
 }
 
 Screen how(Session& session) {
-    std::ostream& out = session.out;
+    console::Writer& out = session.out;
     const Texts& t = session.texts;
     out << endl << t.help_heading << endl;
     for (const std::string_view line : t.help)
@@ -131,7 +130,7 @@ Screen how(Session& session) {
 }
 
 Screen game(Session& session) {
-    std::ostream& out = session.out;
+    console::Writer& out = session.out;
     const Texts& t = session.texts;
     cvqt(out, "Normal");
     out << endl << t.digit_count_prompt;

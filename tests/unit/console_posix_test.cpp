@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/streams.h"
+#include "text_in_memory.h"
 #include "texts.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <optional>
 #include <poll.h>
 #include <pty.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +26,7 @@ constexpr console::Features colour_terminal{.colour = true, .control = true, .te
 // The player's shell is bash unless a test says otherwise.
 class Console : public testing::Test {
   protected:
-    std::ostringstream out;
+    StringWriter out;
     void SetUp() override { setenv("SHELL", "/bin/bash", 1); }
     void TearDown() override { console::use({}); }
 };
@@ -39,7 +39,7 @@ TEST_F(Console, WritesTheSequenceOfEachColourName) {
     out << "n";
     console::cvqt(out, "Green");
     out << "g";
-    EXPECT_EQ(out.str(), red_sgr + "r" + normal_sgr + "n" + green_sgr + "g");
+    EXPECT_EQ(out.text(), red_sgr + "r" + normal_sgr + "n" + green_sgr + "g");
 }
 
 // Terminals erase in the background in force: the first clear comes after
@@ -47,23 +47,23 @@ TEST_F(Console, WritesTheSequenceOfEachColourName) {
 TEST_F(Console, ClearsInTheGamesColourFromTheTopLeft) {
     console::use(colour_terminal);
     console::clear(out);
-    EXPECT_EQ(out.str(), normal_sgr + clear_screen) << "the first clear";
+    EXPECT_EQ(out.text(), normal_sgr + clear_screen) << "the first clear";
     console::cvqt(out, "Green");
-    out.str("");
+    out.forget();
     console::clear(out);
-    EXPECT_EQ(out.str(), clear_screen) << "a clear with the green in force";
+    EXPECT_EQ(out.text(), clear_screen) << "a clear with the green in force";
 }
 
 TEST_F(Console, ClearsWithoutColourWhereNoneIsWanted) {
     console::use({.colour = false, .control = true, .terminal = true});
     console::clear(out);
-    EXPECT_EQ(out.str(), clear_screen);
+    EXPECT_EQ(out.text(), clear_screen);
 }
 
 TEST_F(Console, SetsTheTitleWithOsc2AfterKeepingTheOldOne) {
     console::use(colour_terminal);
     console::set_title(out, latin.window_title);
-    EXPECT_EQ(out.str(), game_title);
+    EXPECT_EQ(out.text(), game_title);
 }
 
 // How the game ends, by what reached the terminal before: the shell gets a
@@ -85,7 +85,7 @@ TEST_P(Closing, GivesBackTitleThenColoursThenTheLine) {
     console::use(GetParam().features);
     console::internal::terminal_line().showing(GetParam().last_text);
     console::close(out);
-    EXPECT_EQ(out.str(), GetParam().bytes);
+    EXPECT_EQ(out.text(), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,7 +125,7 @@ TEST_P(NeutralTitle, IsTheShellsPlainName) {
         unsetenv("SHELL");
     console::use(colour_terminal);
     console::close(out);
-    EXPECT_EQ(out.str(), neutral_title(GetParam().title) + title_pop + colours_reset);
+    EXPECT_EQ(out.text(), neutral_title(GetParam().title) + title_pop + colours_reset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +145,7 @@ TEST_F(Console, WritesNothingWhereThereIsNoTerminal) {
     console::cvqt(out, "Red");
     console::internal::terminal_line().showing(menu_prompt);
     console::close(out);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out.text(), "");
 }
 
 // Everything a child process writes to its terminal, until it has gone.
@@ -179,7 +179,7 @@ struct ChildEnded {
 
 // Runs `game` in a child on a terminal of its own, as the game runs: the
 // console opened, the title set, then whatever `game` does with the output.
-ChildEnded run_on_a_terminal(const std::function<void(std::ostream&)>& game,
+ChildEnded run_on_a_terminal(const std::function<void(console::Writer&)>& game,
                              console::internal::StandardOutput& standard_output) {
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -188,7 +188,7 @@ ChildEnded run_on_a_terminal(const std::function<void(std::ostream&)>& game,
         setenv("TERM", "xterm", 1);
         setenv("SHELL", "/bin/bash", 1);
         unsetenv("NO_COLOR");
-        std::ostream out(&standard_output);
+        console::Writer& out = standard_output;
         console::open();
         console::set_title(out, latin.window_title);
         game(out);
@@ -207,7 +207,7 @@ ChildEnded run_on_a_terminal(const std::function<void(std::ostream&)>& game,
 TEST(ConsoleOnATerminal, SignalAfterTheEndingWritesNothingMore) {
     console::internal::StandardOutput standard_output(console::internal::terminal_line());
     const ChildEnded ended = run_on_a_terminal(
-        [](std::ostream& out) {
+        [](console::Writer& out) {
             console::close(out);
             raise(SIGTERM);
         },
@@ -224,12 +224,12 @@ class SignalledOutput : public console::internal::StandardOutput {
     SignalledOutput() : StandardOutput(console::internal::terminal_line()) {}
 
   protected:
-    int sync() override {
+    bool hand_on(std::string_view text) override {
         if (!signalled_) {
             signalled_ = true;
             raise(SIGTERM);
         }
-        return StandardOutput::sync();
+        return StandardOutput::hand_on(text);
     }
 
   private:
@@ -241,7 +241,7 @@ class SignalledOutput : public console::internal::StandardOutput {
 TEST(ConsoleOnATerminal, SignalInsideTheEndingWaitsForIt) {
     SignalledOutput standard_output;
     const ChildEnded ended =
-        run_on_a_terminal([](std::ostream& out) { console::close(out); }, standard_output);
+        run_on_a_terminal([](console::Writer& out) { console::close(out); }, standard_output);
     EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGTERM)
         << "status " << ended.status;
     EXPECT_EQ(ended.written, game_title + terminal.ending + on_a_terminal("\n"));

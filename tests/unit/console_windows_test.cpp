@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/streams.h"
 
-#include "held_output.h"
+#include "text_in_memory.h"
 #include "texts.h"
 
 #include <gtest/gtest.h>
@@ -33,21 +33,20 @@ std::wstring wide(const std::string& text) {
 }
 
 TEST(WindowsConsole, ColourSwitchFlushesTheTextBeforeIt) {
-    HeldOutput console;
-    std::ostream out(&console);
+    StringWriter out;
+    std::string written;
     for (const console::ColourName colour :
          {console::ColourName("Red"), console::ColourName("Normal"),
           console::ColourName("Green")}) {
         out << colour.colour().name << " text";
+        written += std::string(colour.colour().name) + " text";
         console::cvqt(out, colour);
-        EXPECT_EQ(console.held, "") << "switching to " << colour.colour().name;
+        EXPECT_EQ(out.shown, written) << "switching to " << colour.colour().name;
     }
-    EXPECT_EQ(console.shown, "Red textNormal textGreen text");
 }
 
 TEST(WindowsConsole, WritesNoBytesIntoTheStream) {
-    HeldOutput console;
-    std::ostream out(&console);
+    StringWriter out;
     console::open();
     console::set_title(out, texts::latin.window_title);
     console::clear(out);
@@ -55,8 +54,7 @@ TEST(WindowsConsole, WritesNoBytesIntoTheStream) {
     console::cvqt(out, "Normal");
     console::cvqt(out, "Green");
     console::close(out);
-    out.flush();
-    EXPECT_EQ(console.shown, "");
+    EXPECT_EQ(out.text(), "");
 }
 
 // Every cell of the screen buffer, for a test to look at.
@@ -124,8 +122,7 @@ class PlayersConsole : public testing::Test {
 
     HANDLE console_ = INVALID_HANDLE_VALUE;
     HANDLE standard_output_ = INVALID_HANDLE_VALUE;
-    HeldOutput held_;
-    std::ostream out_{&held_};
+    StringWriter out_;
 };
 
 TEST_F(PlayersConsole, IsTheGamesWhileItRuns) {

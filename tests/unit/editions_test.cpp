@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
-#include <streambuf>
 #include <vector>
 
 namespace {
@@ -123,39 +121,38 @@ std::size_t columns(const std::string& line) {
 // Input given one line at a time, each echoed into the output as a terminal
 // echoes what the player types, so that a prompt's line ends where the
 // player's Enter ends it.
-class EchoedLines : public std::streambuf {
+class EchoedLines : public console::Reader {
   public:
-    EchoedLines(std::string lines, std::ostream& echo) : lines_(std::move(lines)), echo_(echo) {}
+    EchoedLines(std::string lines, console::Writer& echo) : lines_(std::move(lines)), echo_(echo) {}
 
   protected:
-    int_type underflow() override {
-        if (next_ >= lines_.size()) return traits_type::eof();
-        const std::size_t end = std::min(lines_.find('\n', next_) + 1, lines_.size());
-        line_ = lines_.substr(next_, end - next_);
+    std::size_t more(char* into, std::size_t room) override {
+        const std::size_t line_end = lines_.find('\n', next_);
+        const std::size_t end =
+            std::min(line_end == std::string::npos ? lines_.size() : line_end + 1, next_ + room);
+        const std::size_t size = lines_.copy(into, end - next_, next_);
         next_ = end;
-        echo_ << line_;
-        setg(line_.data(), line_.data(), line_.data() + line_.size());
-        return traits_type::to_int_type(line_[0]);
+        echo_ << std::string_view(into, size);
+        return size;
     }
 
   private:
-    std::string lines_, line_;
+    std::string lines_;
     std::size_t next_ = 0;
-    std::ostream& echo_;
+    console::Writer& echo_;
 };
 
 // Every screen in one edition, as the terminal shows it: the menu, the help
 // screen, a round with both hints and a guess that is no number, a digit
 // count rejected, and the prompt after each round.
 std::vector<std::string> every_line(const game::Texts& texts) {
-    std::ostringstream out;
-    EchoedLines typed("2\n1\n1\n2\n50\n30\nx\n42\ny\n6\nn\n3\n", out);
-    std::istream in(&typed);
+    StringWriter out;
+    EchoedLines in("2\n1\n1\n2\n50\n30\nx\n42\ny\n6\nn\n3\n", out);
     hidden_number = 42;
     game::Session session{in, out, draw_fixed, texts};
     console::use({});
     game::play(session);
-    return lines_of(out.str());
+    return lines_of(out.text());
 }
 
 TEST(Editions, EveryLineFitsAnEightyColumnConsole) {

@@ -2,11 +2,11 @@
 
 #include "game/game.h"
 
-#include "held_output.h"
+#include "text_in_memory.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <limits>
 
 namespace {
 
@@ -14,13 +14,20 @@ using game::Number;
 using Status = Number::Status;
 
 struct Fixture {
-    std::istringstream in;
-    std::ostringstream out;
+    StringReader in;
+    StringWriter out;
     game::Session session{in, out};
 
-    explicit Fixture(std::string input) : in(std::move(input)) {}
-    std::string left() { return {std::istreambuf_iterator<char>(in), {}}; }
+    explicit Fixture(std::string input, std::size_t piece = whole) : in(std::move(input), piece) {}
+    std::string left() const { return in.left(); }
+
+    static constexpr std::size_t whole = std::numeric_limits<std::size_t>::max();
 };
+
+// Input comes as it was typed, or a byte at a time: a character or a number
+// cut between two reads is read the same, and a lone sign put back across
+// them.
+constexpr std::size_t pieces[] = {Fixture::whole, 1};
 
 struct AnswerCase {
     const char* name;
@@ -37,10 +44,13 @@ class ReadAnswer : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(ReadAnswer, TakesOneCharacterPastBlanks) {
     const AnswerCase& c = GetParam();
-    Fixture f(c.input);
-    const std::optional<game::Character> answer = game::read_answer(f.session);
-    EXPECT_EQ(answer ? std::optional<std::string>(answer->text()) : std::nullopt, c.answer);
-    EXPECT_EQ(f.left(), c.left);
+    for (const std::size_t piece : pieces) {
+        SCOPED_TRACE(piece == 1 ? "a byte at a time" : "all at once");
+        Fixture f(c.input, piece);
+        const std::optional<game::Character> answer = game::read_answer(f.session);
+        EXPECT_EQ(answer ? std::optional<std::string>(answer->text()) : std::nullopt, c.answer);
+        EXPECT_EQ(f.left(), c.left);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,13 +120,16 @@ class ReadNumber : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(ReadNumber, TakesASigned32BitNumber) {
     const NumberCase& c = GetParam();
-    Fixture f(c.input);
-    const Number n = game::read_number(f.session);
-    EXPECT_EQ(n.status, c.status);
-    if (c.status == Status::Read) {
-        EXPECT_EQ(n.value, c.value);
+    for (const std::size_t piece : pieces) {
+        SCOPED_TRACE(piece == 1 ? "a byte at a time" : "all at once");
+        Fixture f(c.input, piece);
+        const Number n = game::read_number(f.session);
+        EXPECT_EQ(n.status, c.status);
+        if (c.status == Status::Read) {
+            EXPECT_EQ(n.value, c.value);
+        }
+        EXPECT_EQ(f.left(), c.left);
     }
-    EXPECT_EQ(f.left(), c.left);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,25 +171,23 @@ TEST(DiscardLine, StopsAtTheEndOfInput) {
 
 // A prompt must be on screen before the program waits for the answer.
 TEST(Readers, FlushTheOutputFirst) {
-    std::istringstream in("1 2");
-    HeldOutput console;
-    std::ostream out(&console);
-    game::Session session{in, out};
-
-    out << "prompt A: ";
-    game::read_answer(session);
-    EXPECT_EQ(console.shown, "prompt A: ");
-    out << "prompt B: ";
-    game::read_number(session);
-    EXPECT_EQ(console.shown, "prompt A: prompt B: ");
+    Fixture f("1 2");
+    f.out << "prompt A: ";
+    game::read_answer(f.session);
+    EXPECT_EQ(f.out.shown, "prompt A: ");
+    f.out << "prompt B: ";
+    game::read_number(f.session);
+    EXPECT_EQ(f.out.shown, "prompt A: prompt B: ");
 }
 
 // With nobody left to show anything to, there is no one to play with.
 TEST(Readers, TreatBrokenOutputAsTheEnd) {
     Fixture f("1 2");
-    f.out.setstate(std::ios::badbit);
+    f.out.broken = true;
+    f.out << "prompt: ";
     EXPECT_EQ(game::read_answer(f.session), std::nullopt);
     EXPECT_EQ(game::read_number(f.session).status, Status::Exhausted);
+    EXPECT_EQ(f.left(), "1 2") << "nothing is read for a prompt nobody saw";
 }
 
 } // namespace

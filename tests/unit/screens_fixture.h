@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "game/game.h"
+#include "text_in_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,8 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 
 class Screens : public testing::Test {
   protected:
-    std::istringstream in;
-    std::ostringstream out;
+    StringReader in;
+    StringWriter out;
     game::Session session{in, out, draw_fixed};
 
     void SetUp() override {
@@ -41,7 +42,7 @@ class Screens : public testing::Test {
     }
     void TearDown() override { console::use({}); }
 
-    void type(std::string input) { in.str(std::move(input)); }
-    std::string shown() const { return out.str(); }
-    std::string left() { return {std::istreambuf_iterator<char>(in), {}}; }
+    void type(const std::string& input) { in.type(input); }
+    std::string shown() { return out.text(); }
+    std::string left() const { return in.left(); }
 };

@@ -126,7 +126,7 @@ TEST_P(OneKeypress, IsOneAnswerAtEveryPrompt) {
 
     type(typed + "\n1\n1\n");
     EXPECT_EQ(game::end(session), Screen::Round);
-    out.str("");
+    out.forget();
     hidden_number = 1;
     EXPECT_EQ(game::game(session), Screen::PlayAgain);
     EXPECT_EQ(shown(), digit_count_prompt() + range(9) + first_guess_prompt + bravo(1, 1))
