@@ -9,7 +9,9 @@
 // - the weight of the site, gzipped as a static host would send it;
 // - navigation to the first frame that shows the menu's prompt, on a first
 //   visit (a fresh browser context each time), the page and the yardstick
-//   alternating, medians of RUNS each;
+//   alternating, medians of RUNS each, and the steps on the way (the first
+//   text, the .wasm's and game.js's arrival, the terminal open, its first
+//   row drawn);
 // - on an emulated slow connection (150 ms latency, 1.6 Mbit/s down): the
 //   first text on screen, the terminal, the .wasm's arrival, and the menu.
 
@@ -105,7 +107,9 @@ function watch(prompt) {
     const buffer = window.terminal?.buffer?.active;
     if (buffer && window.terminalAt === undefined) window.terminalAt = performance.now();
     for (let y = 0; buffer && y < buffer.length; y++) {
-      if (buffer.getLine(y).translateToString().includes(prompt)) {
+      const row = buffer.getLine(y).translateToString(true);
+      if (row && window.drawnAt === undefined) window.drawnAt = performance.now();
+      if (row.includes(prompt)) {
         window.menuAt = performance.now();
         window.menuShown();
         return;
@@ -139,6 +143,8 @@ async function visit(browser, url, line) {
       text: performance.getEntriesByName("first-contentful-paint")[0]?.startTime,
       terminal: window.terminalAt,
       wasm: performance.getEntriesByType("resource").find((r) => r.name.endsWith(".wasm"))?.responseEnd,
+      game: performance.getEntriesByType("resource").find((r) => /\/game\.[0-9a-f]+\.js$/.test(r.name))?.responseEnd,
+      drawn: window.drawnAt,
       menu: window.menuAt,
     }));
   } finally {
@@ -235,11 +241,15 @@ console.log("| measure | measured | goal |");
 console.log("| --- | --- | --- |");
 console.log(`| the whole site, gzipped (source maps and licences aside) | ${kib(weight.gzipped)} | 500 KiB |`);
 console.log(`| the whole site, as stored | ${kib(weight.raw)} | |`);
-console.log(`| tumbarelokvinat.wasm | ${kib(weight.wasm.raw)} | 300 KiB |`);
+console.log(`| tumbarelokvinat.wasm | ${kib(weight.wasm.raw)} | 100 KiB |`);
 console.log(`| tumbarelokvinat.wasm, gzipped | ${kib(weight.wasm.gzipped)} | |`);
 console.log(`| navigation to the menu, first visit (median of ${runs}) | ${ms(pageMenu)} | |`);
 console.log(`| the yardstick: the same terminal and menu bytes alone (median of ${runs}) | ${ms(aloneMenu)} | |`);
-console.log(`| the page against the yardstick | ${(pageMenu / aloneMenu).toFixed(2)} | 1.30 at most |`);
+console.log(`| the page against the yardstick | ${(pageMenu / aloneMenu).toFixed(2)} | 1.15 at most |`);
+// Where the difference goes: each step's median, from navigation.
+const steps = (visits, keys) => keys.map((key) => ms(median(visits.map((v) => v[key])))).join(", ");
+console.log(`| the page: first text, .wasm arrived, terminal open, game.js arrived, first row drawn, menu | ${steps(page, ["text", "wasm", "terminal", "game", "drawn", "menu"])} | |`);
+console.log(`| the yardstick: terminal open, first row drawn, menu | ${steps(alone, ["terminal", "drawn", "menu"])} | |`);
 console.log(`| the page, slowest of ${runs} | ${ms(Math.max(...page.map((v) => v.menu)))} | |`);
 console.log(`| slow line: first text on screen (median of ${slowRuns}) | ${ms(median(slow.map((v) => v.text)))} | 1000 ms |`);
 console.log(`| slow line: the terminal open | ${ms(median(slow.map((v) => v.terminal)))} | |`);
