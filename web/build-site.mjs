@@ -76,13 +76,16 @@ async function copyAndFill(values) {
 }
 
 function writePage(values) {
-  const loaded = siteFiles.filter(({ role }) => role === "start" || role === "game");
+  const loaded = ["start", "game", "wasm"].flatMap((asked) => siteFiles.filter(({ role }) => role === asked));
   const preloads = loaded
     .filter(({ where }) => where !== "main.js") // the page's own script
-    .map(({ where }) =>
-      where.endsWith(".css")
-        ? `\n  <link rel="preload" href="${where}" as="style">`
-        : `\n  <link rel="modulepreload" href="${where}">`,
+    .map(({ where, role }) =>
+      role === "wasm"
+        ? // as main.js fetches it, so that the fetch takes what the preload got
+          `\n  <link rel="preload" href="${where}" as="fetch" type="application/wasm" crossorigin>`
+        : where.endsWith(".css")
+          ? `\n  <link rel="preload" href="${where}" as="style">`
+          : `\n  <link rel="modulepreload" href="${where}">`,
     )
     .join("");
   return readFile(join(here, "index.html.in"), "utf8").then((template) =>

@@ -143,13 +143,32 @@ export function wasiCalls({ memory, input, output, environment }) {
 // Plays the game once. `input` is { mustWait, whenReady(), read(size) }, and
 // may have onSignal(listener) for Ctrl-C; `environment` is a list of
 // "NAME=value". Resolves to the exit status, or fails with Interrupted.
-export async function runGame(module, { input, output, environment = [] }) {
+export async function runGame(module, options) {
+  const play = await readyGame(module);
+  return play(options);
+}
+
+// The names of the WASI calls answered here.
+const callNames = Object.keys(wasiCalls({ memory: null, input: null, output: null, environment: [] }));
+
+// The game instantiated, ready to be played once: resolves to
+// play({ input, output, environment }), the second half of runGame(). The
+// page has it ready before its terminal opens, so that the game writes its
+// menu in the same task that opens the terminal, and the terminal's first
+// frame shows it.
+export async function readyGame(module) {
+  let answer; // the WASI calls of the game being played, once it is
+  const imports = Object.fromEntries(callNames.map((name) => [name, (...args) => answer[name](...args)]));
+  const instance = await Asyncify.instantiate(module, { wasi_snapshot_preview1: imports });
+  return (options) => play(instance, options, (calls) => (answer = calls));
+}
+
+async function play(instance, { input, output, environment = [] }, answerWith) {
   let interrupt;
   const interrupted = new Promise((_, reject) => (interrupt = reject));
   interrupted.catch(() => {}); // only ever raced
   const listening = input.onSignal?.((signal) => interrupt(new Interrupted(signal)));
 
-  let instance;
   const calls = wasiCalls({ memory: () => instance.exports.memory, input, output, environment });
 
   // A read of standard input that has to wait returns a promise: the game
@@ -169,7 +188,7 @@ export async function runGame(module, { input, output, environment = [] }) {
     return calls.fd_read(...args);
   };
 
-  instance = await Asyncify.instantiate(module, { wasi_snapshot_preview1: { ...calls, fd_read } });
+  answerWith({ ...calls, fd_read });
   try {
     await instance.exports._start();
     return 0;

@@ -3,12 +3,14 @@
 // is typed, lets Backspace edit the line, hands the line over at Enter, and
 // makes Ctrl-D at the start of a line the end of input.
 //
-// The terminal (terminal.js, with xterm.js) opens as soon as its modules are
-// here. Only then is the .wasm asked for (compiled by the browser as it
-// downloads): on a slow line the terminal does not share the line with it.
-// The game starts when it has arrived. In the site, this module, pty.js and
-// terminal.js are bundled into one main.js, and game.js into another file
-// (web/build-site.mjs).
+// The .wasm is preloaded by index.html after the terminal's files, and
+// compiled and instantiated while the terminal's stylesheets load. The
+// terminal (terminal.js, with xterm.js) opens once the game is ready, or
+// at most 50 ms later: a game that is ready writes its menu in the task that
+// opens the terminal, so that the terminal's first frames show it, and one
+// that is not (a slow line) does not hold the terminal back. In the site,
+// this module, pty.js and terminal.js are bundled into one main.js, and
+// game.js into another file (web/build-site.mjs).
 
 import { chosenEdition, offerEditions, showPageIn } from "./edition.js";
 import { editions } from "./look.js";
@@ -60,10 +62,15 @@ async function main() {
     return;
   }
   const compiling = compileGame(new URL("tumbarelokvinat.wasm", import.meta.url));
-  const loading = Promise.all([import("./game.js"), compiling]).then(([game, module]) => ({ ...game, module }));
-  loading.catch(() => {}); // said below, once the terminal is open
+  const loading = Promise.all([import("./game.js"), compiling]).then(async ([game, module]) => ({
+    ...game,
+    module,
+    first: await game.readyGame(module),
+  }));
+  const loaded = loading.catch(() => {}); // said below, once the terminal is open
 
   await applyStylesheets();
+  await Promise.race([loaded, new Promise((resolve) => setTimeout(resolve, 50))]);
   const terminal = openTerminal(document.getElementById("screen"), { label: editions[edition].terminal });
   window.terminal = terminal; // for scripts and tests that read the screen
   const pty = new Pty(terminal, { widthOf: widthsOf(terminal) });
@@ -99,11 +106,14 @@ async function main() {
   });
 
   const output = { write: (bytes) => pty.write(bytes), isTerminal: true };
+  let ready = game.first;
   for (;;) {
     const environment = ["TERM=xterm-256color", ...editions[edition].environment];
+    const play = ready ?? (await game.readyGame(game.module));
+    ready = null;
     try {
       running = true;
-      await game.runGame(game.module, { input: pty, output, environment });
+      await play({ input: pty, output, environment });
     } catch (error) {
       if (!(error instanceof game.Interrupted)) throw error;
     } finally {

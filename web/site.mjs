@@ -11,8 +11,8 @@
 //   role        start: an ES module or stylesheet the terminal needs, asked
 //               for at once; game: an ES module only the game needs, asked
 //               for at once too, after the terminal's files (so that on a
-//               slow line they come first); wasm: the game itself, which
-//               main.js asks for once the terminal is open; page: the page,
+//               slow line they come first); wasm: the game itself, asked
+//               for at once too, after both; page: the page,
 //               kept as ./; worker: the service worker, which the browser
 //               keeps; file: anything else the page uses; extra: there for
 //               the reader (licences, source maps), never loaded by the page
