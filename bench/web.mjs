@@ -253,7 +253,7 @@ console.log(`| the yardstick: terminal open, first row drawn, menu | ${steps(alo
 console.log(`| the page, slowest of ${runs} | ${ms(Math.max(...page.map((v) => v.menu)))} | |`);
 console.log(`| slow line: first text on screen (median of ${slowRuns}) | ${ms(median(slow.map((v) => v.text)))} | 1000 ms |`);
 console.log(`| slow line: the terminal open | ${ms(median(slow.map((v) => v.terminal)))} | |`);
-console.log(`| slow line: the .wasm arrived | ${ms(median(slow.map((v) => v.wasm)))} | after the terminal |`);
+console.log(`| slow line: the .wasm arrived | ${ms(median(slow.map((v) => v.wasm)))} | before the terminal opens |`);
 console.log(`| slow line: the menu | ${ms(median(slow.map((v) => v.menu)))} | |`);
 for (const [what, run] of [["1,000,000 empty lines, then 3", pastes.lines], ["one line of 5,000,000 letters", pastes.line]]) {
   console.log(`| paste of ${what}: the longest task | ${ms(run.longest)} | 250 ms |`);
