@@ -47,9 +47,9 @@ bool cyrillic();
 
 // Standard input and output, which the game reads and writes through, and
 // nothing else: text goes out in one write at each flush (a line end, a
-// prompt before a read), and a failed write fails the writer. On Windows, a console that shows
-// Cyrillic is written and read in UTF-16, the game's text being UTF-8 whatever the console's code
-// page.
+// prompt before a read), and a failed write fails the writer. On Windows, a
+// console that shows Cyrillic is written and read in UTF-16, the game's
+// text being UTF-8 whatever the console's code page.
 Reader& standard_input();
 Writer& standard_output();
 

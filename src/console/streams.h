@@ -1,8 +1,8 @@
 #pragma once
 
 // The game's standard input and output (console.h hands them out), and what
-// they need of each platform. The console layer's own:
-// the screens never see any of it.
+// they need of each platform. The console layer's own: the screens never
+// see any of it.
 
 #include "text_stream.h"
 

@@ -231,6 +231,18 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
     assert.deepEqual(await coloursOf(page, menuPrompt), { fg: colour.lightGrey, bg: colour.black });
   });
 
+  // index.html preloads it so that the game is ready when the terminal
+  // opens; a preload the game's fetch does not match is a second download.
+  test("the .wasm is downloaded once, by its preload", async () => {
+    const fetched = await page.evaluate(() =>
+      performance
+        .getEntriesByType("resource")
+        .filter((entry) => entry.name.endsWith(".wasm"))
+        .map((entry) => entry.initiatorType),
+    );
+    assert.deepEqual(fetched, ["link"]);
+  });
+
   test("help, then back to a menu that clears the terminal", async () => {
     await page.click(".xterm");
     await enter(page, "2");
