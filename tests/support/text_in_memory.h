@@ -47,8 +47,9 @@ class StringWriter : public console::Writer {
 // still unread.
 class StringReader : public console::Reader {
   public:
-    explicit StringReader(std::string typed = {},
-                          std::size_t piece = std::numeric_limits<std::size_t>::max())
+    static constexpr std::size_t all_at_once = std::numeric_limits<std::size_t>::max();
+
+    explicit StringReader(std::string typed = {}, std::size_t piece = all_at_once)
         : typed_(std::move(typed)), piece_(piece) {}
 
     void type(std::string_view more_typed) { typed_.append(more_typed); }

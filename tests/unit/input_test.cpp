@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 namespace {
 
 using game::Number;
@@ -18,16 +16,15 @@ struct Fixture {
     StringWriter out;
     game::Session session{in, out};
 
-    explicit Fixture(std::string input, std::size_t piece = whole) : in(std::move(input), piece) {}
+    explicit Fixture(std::string input, std::size_t piece = StringReader::all_at_once)
+        : in(std::move(input), piece) {}
     std::string left() const { return in.left(); }
-
-    static constexpr std::size_t whole = std::numeric_limits<std::size_t>::max();
 };
 
 // Input comes as it was typed, or a byte at a time: a character or a number
 // cut between two reads is read the same, and a lone sign put back across
 // them.
-constexpr std::size_t pieces[] = {Fixture::whole, 1};
+constexpr std::size_t pieces[] = {StringReader::all_at_once, 1};
 
 struct AnswerCase {
     const char* name;
