@@ -8,7 +8,7 @@
 
 PRESET       ?= dev
 BUILD_DIR     = $(if $(filter ci,$(PRESET)),build-ci,build)
-VERSION      := $(shell sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' debian/changelog)
+VERSION      := $(shell packaging/version)
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 45
 MAKEFLAGS    += --no-print-directory

@@ -43,3 +43,27 @@ configure_file(docs/tumbarelokvinat.bg.6.in bg/tumbarelokvinat.6 @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bg/tumbarelokvinat.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/bg/man6)
 
 install(FILES README.md debian/copyright debian/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# On the desktop: an entry in the Games menu that opens the game in a
+# terminal, the AppStream metadata that software centres show, and the
+# page's icon. The metadata names the release of debian/changelog's latest
+# entry, with its date.
+set(app_id org.example.tumbarelokvinat)
+set(months_of_the_year Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+file(STRINGS debian/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
+string(REGEX MATCH "([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9])" _ "${signature}")
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+list(FIND months_of_the_year "${CMAKE_MATCH_2}" month)
+math(EXPR month "${month} + 1")
+string(REGEX REPLACE "^([0-9])$" "0\\1" month "${month}")
+string(REGEX REPLACE "^([0-9])$" "0\\1" day "${day}")
+set(RELEASE_DATE "${year}-${month}-${day}")
+configure_file(packaging/desktop/${app_id}.metainfo.xml ${app_id}.metainfo.xml @ONLY)
+install(FILES packaging/desktop/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 192 512)
+  install(FILES web/icon-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${app_id}.png)
+endforeach()
+install(FILES web/icon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${app_id}.svg)

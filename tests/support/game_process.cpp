@@ -68,7 +68,8 @@ void without_a_language() {
             argv.push_back(const_cast<char*>(word));
         argv.push_back(std::getenv("TUMBARELOKVINAT_WASI_GAME"));
     } else {
-        argv.push_back(const_cast<char*>(GAME_BINARY));
+        static const std::string game = game_path();
+        argv.push_back(const_cast<char*>(game.c_str()));
     }
     for (const std::string& argument : options.arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -333,7 +334,8 @@ pid_t Game::foreground() const {
 }
 
 std::string game_path() {
-    return GAME_BINARY;
+    const char* installed = std::getenv("TUMBARELOKVINAT_GAME");
+    return installed && *installed ? installed : GAME_BINARY;
 }
 
 bool windows_game() {

@@ -140,7 +140,9 @@ class InATerminalWith : public InATerminal, public testing::WithParamInterface<P
 // spelled out.
 std::string visible(std::string_view bytes);
 
-// The path of the game under test, as a shell would be given it.
+// The path of the game under test, as a shell would be given it: the
+// build tree's, or another native build's where TUMBARELOKVINAT_GAME names
+// it (the installed game, in the package's autopkgtest).
 std::string game_path();
 
 // Exit status 0, or what happened instead.
