@@ -122,17 +122,18 @@ test-emulators: ## the window's title in xterm, rxvt-unicode and st
 	$(call BUILD,$(PRESET),--target tumbarelokvinat)
 	xvfb-run -a tests/emulators/titles.sh $(BUILD_DIR)/tumbarelokvinat
 
-# The upstream tarball: the tracked files, the same bytes from every
-# checkout of a commit (packaging/tarball).
+# The upstream tarball: the last commit's files (never an uncommitted edit),
+# the same bytes from every checkout of it (packaging/tarball).
 dist: ## dist/tumbarelokvinat-VERSION.tar.gz, the source
 	$(NEED) dist
 	packaging/tarball dist >/dev/null
 
 # The Debian package as a distribution builds it: dpkg-buildpackage on the
 # tarball, in build-package/ (packaging/deb), with the source package beside
-# it; and, where the Windows build exists, its zip. Both are the same bytes
-# from every build of a commit, dated SOURCE_DATE_EPOCH (unless given, the
-# last commit's time).
+# it, running the suite in the package build; and, where the Windows build
+# exists, its zip. Both are the same bytes from every build of a commit,
+# dated SOURCE_DATE_EPOCH (unless given, debian/changelog's date, as
+# dpkg-buildpackage dates a build in a clone).
 package: ## dist/: the .deb (and the Windows zip, where built)
 	$(NEED) package
 	rm -rf build-package && mkdir build-package

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The Windows zip: the .exe with the README and the licence beside it, in
 one folder, the same bytes from every build of a commit. Each file is dated
-SOURCE_DATE_EPOCH (the Makefile sets it: the last commit's time unless
-given) and has a fixed mode, whatever the umask and the time zone, and no
+SOURCE_DATE_EPOCH (the Makefile sets it: debian/changelog's latest
+entry's date unless given) and has a fixed mode, whatever the umask and the time zone, and no
 other time or owner is stored.
 
     windows_zip.py ZIP FOLDER FILE...
@@ -16,7 +16,7 @@ import zipfile
 def main(zip_path, folder, *files):
     epoch = os.environ.get("SOURCE_DATE_EPOCH", "")
     if not epoch.isdigit():
-        sys.exit("SOURCE_DATE_EPOCH is not set: make package sets it to the last commit's time")
+        sys.exit("SOURCE_DATE_EPOCH is not set: make package sets it to debian/changelog's date")
     # A zip's dates go back no further than 1980.
     date = time.gmtime(max(int(epoch), 315532800))[:6]
     with zipfile.ZipFile(zip_path, "w") as archive:

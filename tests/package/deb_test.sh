@@ -198,7 +198,7 @@ if [ "$(id -u)" -eq 0 ]; then
     else
         trap 'dpkg --purge tumbarelokvinat >/dev/null 2>&1; rm -rf "$work"' EXIT
         if autopkgtest "$deb" "$work/first/tumbarelokvinat_$version.dsc" -- null >"$work/autopkgtest.log" 2>&1; then
-            autopkgtest_said="autopkgtest: $(grep -E '^[a-z-]+ +(PASS|FAIL|SKIP)' "$work/autopkgtest.log" | tr -s ' ' | paste -sd ';')"
+            autopkgtest_said="autopkgtest: $(grep -E '^[a-z-]+ +(PASS|FAIL|SKIP)' "$work/autopkgtest.log" | tr -s ' ' | sort -u | paste -sd ';')"
         else
             cat "$work/autopkgtest.log" >&2
             fail "autopkgtest fails on the installed package"
@@ -212,6 +212,9 @@ if [ "$failures" -eq 0 ]; then
     echo "package $(basename "$deb"): the same from make package and a clone, with and without the tests;" \
         "lintian, metadata, files, desktop entry, manual page and game as expected"
     echo "the package build's tests passed; the longest: ${longest:-none found}"
+    echo "lintian -I --pedantic: ${tags:-no tags}"
     echo "$autopkgtest_said"
+    (cd "$work" && sha256sum first/"$deb_name" second/elsewhere/"$deb_name" clone/"$deb_name" \
+        first/tumbarelokvinat_"$version".dsc second/elsewhere/tumbarelokvinat_"$version".dsc)
 fi
 exit "$failures"
