@@ -10,19 +10,18 @@
 // touch the platform directly.
 namespace console {
 
-// What standard output understands. Decided once at start by open(); tests
+// What the game does to the console. Decided once at start by open(); tests
 // choose it with use().
 struct Features {
-    bool colour = false;   // colour switches are shown
-    bool control = false;  // clearing and the title are shown
-    bool terminal = false; // a terminal: the game keeps track of the line its cursor is on
+    bool colour = false;  // colour switches are made (not where NO_COLOR is set)
+    bool control = false; // clearing and the title are
 };
 
 // Looks at standard output and the environment once and starts using what
-// they allow. On a terminal, also sees to it that a signal that ends the game
-// still hands the terminal back (see close()), and that one that stops it
-// (Ctrl-Z) hands it back until the game is continued. On Windows, notes the
-// console's colours and title, for close() and Ctrl-C to put back.
+// they allow. On a POSIX terminal, also sees to it that a signal that ends
+// the game still hands the terminal back (see close()), and that one that
+// stops it (Ctrl-Z) hands it back until the game is continued. On Windows,
+// notes the console's colours and title, for close() and Ctrl-C to put back.
 void open();
 void use(Features features);
 
@@ -52,6 +51,10 @@ bool cyrillic();
 // text being UTF-8 whatever the console's code page.
 Reader& standard_input();
 Writer& standard_output();
+
+// Why standard output failed (an errno value, as strerror() names it), or 0
+// while it has not.
+int standard_output_error();
 
 // Hands the terminal back as the game found it: its own title and colours,
 // and the cursor on a line of its own for whatever the shell writes next.

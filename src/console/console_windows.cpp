@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <io.h>
 #include <string>
 
@@ -43,6 +44,10 @@ struct Found {
     bool has_title = false;
     wchar_t title[4096] = {};
 } found;
+
+// What the game does to the console: everything, unless NO_COLOR asks for
+// no colours (open()), or a test for less (use()).
+Features in_use{.colour = true, .control = true};
 
 // The colour the game writes with: the one switched to last.
 bool colour_switched = false;
@@ -184,15 +189,19 @@ void open() {
     const DWORD length = GetConsoleTitleW(found.title, sizeof found.title / sizeof *found.title);
     found.has_title = length > 0 || GetLastError() == ERROR_SUCCESS;
     SetConsoleCtrlHandler(hand_back_on_control_event, TRUE);
+    // The console API finds out by itself whether there is a console to act
+    // on; only the player's wish for no colours is decided up front.
+    const char* no_colour = std::getenv("NO_COLOR");
+    use({.colour = !no_colour || !*no_colour, .control = true});
 }
 
-// The console API finds out by itself whether there is a console to act on;
-// there is nothing more to decide up front.
-void use(Features) {
+void use(Features features) {
+    in_use = features;
     colour_switched = false;
 }
 
 void cvqt(Writer& out, ColourName colour_name) {
+    if (!in_use.colour) return;
     const Colour& colour = colour_name.colour();
     out.flush();
     SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), colour.attribute);
@@ -203,13 +212,16 @@ void cvqt(Writer& out, ColourName colour_name) {
 // Blanks over the whole buffer, then the cursor to the top left: the
 // documented way to clear a console. The blanks take the game's colour, the
 // one switched to last or, before the first switch, "Normal": never the
-// player's own, so every menu looks the same on any console.
+// player's own, so every menu looks the same on any console. Without
+// colours (NO_COLOR) they take the console's own.
 void clear(Writer& out) {
+    if (!in_use.control) return;
     out.flush();
     const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(console, &info)) return;
     if (!colour_switched) cvqt(out, "Normal");
+    if (!colour_switched) games_attributes = info.wAttributes;
     const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     const COORD top_left{0, 0};
     DWORD written = 0;
@@ -218,7 +230,9 @@ void clear(Writer& out) {
     SetConsoleCursorPosition(console, top_left);
 }
 
-void set_title(Writer&, std::string_view title) {
+void set_title(Writer& out, std::string_view title) {
+    if (!in_use.control) return;
+    out.flush();
     SetConsoleTitleW(widened(title).c_str());
 }
 
@@ -241,6 +255,10 @@ Reader& standard_input() {
 Writer& standard_output() {
     static internal::StandardOutput buffer;
     return buffer;
+}
+
+int standard_output_error() {
+    return static_cast<internal::StandardOutput&>(standard_output()).error();
 }
 
 namespace internal {

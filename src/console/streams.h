@@ -1,8 +1,8 @@
 #pragma once
 
-// The game's standard input and output (console.h hands them out), and what
-// they need of each platform. The console layer's own: the screens never
-// see any of it.
+// The game's standard input and output (console.h hands them out), as both
+// platforms build them. The console layer's own: the screens never see any
+// of it. A POSIX terminal's streams build on these (streams_posix.cpp).
 
 #include "text_stream.h"
 
@@ -23,77 +23,67 @@ long write_text(const char* bytes, unsigned size);
 // the start of a line as a C runtime's text mode gives them.
 long read_text(char* bytes, unsigned size);
 
-// What a console that keeps track of the line the cursor is on (a POSIX
-// terminal's, for its ending and for fg) is told: the game's text just
-// before it goes out, and once it is all out whether a signal interrupted
-// its writing; the player's input as the game reads it (a terminal echoed
-// it); and a wait for input, which it may do itself. None where the console
-// keeps no track (Windows).
-struct Watcher {
-    void (*showing)(std::string_view text) = nullptr;
-    void (*shown)(bool interrupted) = nullptr;
-    void (*typed)(std::string_view input) = nullptr;
-    void (*wait_for_input)() = nullptr;
-};
-
-// The POSIX terminal's (console_posix.cpp).
-const Watcher& terminal_line();
-
-inline constexpr Watcher unwatched{};
+using WriteText = long (*)(const char* bytes, unsigned size);
+using ReadText = long (*)(char* bytes, unsigned size);
 
 // Standard output. Text is gathered and handed to the system in one piece
 // at each flush, so a flush point (a line end, a prompt before a read) costs
-// exactly one write, and a failed write fails the writer.
+// exactly one write, and a failed write fails the writer. The write itself
+// can be another (the tests').
 class StandardOutput : public Writer {
   public:
-    explicit StandardOutput(const Watcher& watcher = unwatched)
-        : Writer(buffer_, sizeof buffer_), watcher_(watcher) {}
+    explicit StandardOutput(WriteText write = write_text)
+        : Writer(buffer_, sizeof buffer_), write_(write) {}
+
+    // Why the last write failed (errno's value), 0 while none has.
+    int error() const { return error_; }
 
   protected:
     bool hand_on(std::string_view text) override {
-        if (watcher_.showing) watcher_.showing(text);
-        // A write to a terminal comes back short or not at all only when a
-        // signal interrupts it (a stop, say).
         bool interrupted = false;
+        return write_whole(text, interrupted);
+    }
+
+    // Writes all of `text`, going on after a signal cut a write short or
+    // interrupted it (a write to a terminal comes back short only then):
+    // false if some could not be written, which is then dropped.
+    // `interrupted` says whether a signal came while it was written.
+    bool write_whole(std::string_view text, bool& interrupted) {
         for (;;) {
-            const long written = write_text(text.data(), static_cast<unsigned>(text.size()));
-            if (written == static_cast<long>(text.size())) break;
+            const long written = write_(text.data(), static_cast<unsigned>(text.size()));
+            if (written == static_cast<long>(text.size())) return true;
             interrupted = true;
             if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) return false; // what could not be written is dropped
+            if (written <= 0) {
+                error_ = written == 0 ? EIO : errno; // a write of nothing would never end
+                return false;
+            }
             text.remove_prefix(static_cast<std::size_t>(written));
         }
-        if (watcher_.shown) watcher_.shown(interrupted);
-        return true;
     }
 
   private:
-    const Watcher& watcher_; // read at each use: the console may change it
+    WriteText write_;
+    int error_ = 0;
     char buffer_[4096];
 };
 
-// Standard input.
+// Standard input. The read itself can be another (the tests').
 class StandardInput : public Reader {
   public:
-    explicit StandardInput(const Watcher& watcher = unwatched) : watcher_(watcher) {}
+    explicit StandardInput(ReadText read = read_text) : read_(read) {}
 
   protected:
     std::size_t more(char* into, std::size_t room) override {
         for (;;) {
-            if (watcher_.wait_for_input) watcher_.wait_for_input();
-            const long got = read_text(into, static_cast<unsigned>(room));
-            if (got > 0) {
-                const auto size = static_cast<std::size_t>(got);
-                if (watcher_.typed) watcher_.typed({into, size});
-                return size;
-            }
-            if (got < 0 && errno == EINTR) continue; // stopped and continued: wait again
+            const long got = read_(into, static_cast<unsigned>(room));
+            if (got > 0) return static_cast<std::size_t>(got);
+            if (got < 0 && errno == EINTR) continue; // a signal handled: read again
             return 0;
         }
     }
 
-  private:
-    const Watcher& watcher_; // read at each use: the console may change it
+    ReadText read_;
 };
 
 } // namespace console::internal

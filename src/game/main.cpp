@@ -2,7 +2,9 @@
 
 #include "../console/console.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main() {
     console::Reader& in = console::standard_input();
@@ -20,6 +22,12 @@ int main() {
     const int status = game::play(session);
 
     console::close(out);
-    // Output that could not be written is a failure, however the game ended.
-    return out ? status : EXIT_FAILURE;
+    // Output that could not be written is a failure, however the game ended,
+    // said as command-line programs say it.
+    if (!out) {
+        std::fprintf(stderr, "tumbarelokvinat: write error: %s\n",
+                     std::strerror(console::standard_output_error()));
+        return EXIT_FAILURE;
+    }
+    return status;
 }

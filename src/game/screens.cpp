@@ -11,12 +11,7 @@ namespace game {
 namespace {
 
 using console::cvqt;
-// A line end: newline, then flush. Every newline that a colour switch
-// follows is one, so every write the terminal gets ends at a line's end or
-// holds no line end before its switches: the console then knows the colour
-// a line begins in, the last one switched to (console_posix.cpp shows the
-// line again so after a stop).
-using console::endl;
+using console::endl; // a line end: newline, then flush
 
 // The answer character: every single-character answer lands here.
 char c;

@@ -179,8 +179,11 @@ std::size_t times(const std::string& haystack, const std::string& needle) {
 }
 
 // Started in the background where output stops a background job (stty
-// tostop), the game is stopped by its first write, which never went out;
-// brought to the foreground (fg), it draws its menu once, whole.
+// tostop), the game is stopped by its first write, which never went out, and
+// writes nothing while stopped: the terminal, with bash in the foreground,
+// gets none of the game's bytes, no ending among them (a title popped that
+// the game never pushed, the colours reset). Brought to the foreground (fg),
+// it draws its menu once, whole.
 TEST_F(JobControl, StoppedByItsFirstWriteInTheBackgroundDrawsTheMenuOnce) {
     Shell shell;
     ASSERT_TRUE(shell.started());
@@ -196,6 +199,10 @@ TEST_F(JobControl, StoppedByItsFirstWriteInTheBackgroundDrawsTheMenuOnce) {
         terminal.wait_for({shell_prompt}, 1s);
     }
     ASSERT_NE(terminal.output().find("Stopped"), std::string::npos) << visible(terminal.output());
+    for (const std::string_view bytes : {"\x1b]2;", "\x1b[23;2t", "\x1b[0m", "\x1b[22;2t"})
+        EXPECT_EQ(terminal.raw_output().find(bytes), std::string::npos)
+            << "the stopped game wrote " << visible(bytes) << ": "
+            << visible(terminal.raw_output());
 
     const std::size_t before_fg = terminal.output().size();
     terminal.type("fg\n");

@@ -1,7 +1,7 @@
 // The console layer on a terminal and where there is none.
 
 #include "console/console.h"
-#include "console/streams.h"
+#include "console/posix.h"
 #include "text_in_memory.h"
 #include "texts.h"
 
@@ -14,14 +14,16 @@
 #include <optional>
 #include <poll.h>
 #include <pty.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using namespace texts;
 
-constexpr console::Features colour_terminal{.colour = true, .control = true, .terminal = true};
+constexpr console::Features colour_terminal{.colour = true, .control = true};
 
 // The player's shell is bash unless a test says otherwise.
 class Console : public testing::Test {
@@ -32,7 +34,7 @@ class Console : public testing::Test {
 };
 
 TEST_F(Console, WritesTheSequenceOfEachColourName) {
-    console::use(colour_terminal);
+    console::use_terminal(colour_terminal);
     console::cvqt(out, "Red");
     out << "r";
     console::cvqt(out, "Normal");
@@ -45,7 +47,7 @@ TEST_F(Console, WritesTheSequenceOfEachColourName) {
 // Terminals erase in the background in force: the first clear comes after
 // the game's own colour, and later ones find it still in force.
 TEST_F(Console, ClearsInTheGamesColourFromTheTopLeft) {
-    console::use(colour_terminal);
+    console::use_terminal(colour_terminal);
     console::clear(out);
     EXPECT_EQ(out.text(), normal_sgr + clear_screen) << "the first clear";
     console::cvqt(out, "Green");
@@ -55,13 +57,13 @@ TEST_F(Console, ClearsInTheGamesColourFromTheTopLeft) {
 }
 
 TEST_F(Console, ClearsWithoutColourWhereNoneIsWanted) {
-    console::use({.colour = false, .control = true, .terminal = true});
+    console::use_terminal({.colour = false, .control = true});
     console::clear(out);
     EXPECT_EQ(out.text(), clear_screen);
 }
 
 TEST_F(Console, SetsTheTitleWithOsc2AfterKeepingTheOldOne) {
-    console::use(colour_terminal);
+    console::use_terminal(colour_terminal);
     console::set_title(out, latin.window_title);
     EXPECT_EQ(out.text(), game_title);
 }
@@ -71,6 +73,7 @@ TEST_F(Console, SetsTheTitleWithOsc2AfterKeepingTheOldOne) {
 struct Ending {
     const char* name;
     console::Features features;
+    bool terminal;
     std::string last_text; // the last the game showed
     std::string bytes;
 };
@@ -82,27 +85,117 @@ void PrintTo(const Ending& c, std::ostream* os) {
 class Closing : public Console, public testing::WithParamInterface<Ending> {};
 
 TEST_P(Closing, GivesBackTitleThenColoursThenTheLine) {
-    console::use(GetParam().features);
-    console::internal::terminal_line().showing(GetParam().last_text);
+    if (GetParam().terminal)
+        console::use_terminal(GetParam().features);
+    else
+        console::use(GetParam().features);
+    console::posix::line::showing(GetParam().last_text);
     console::close(out);
     EXPECT_EQ(out.text(), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ByFeatures, Closing,
+    testing::Values(Ending{"AfterAPrompt", colour_terminal, true, menu_prompt,
+                           terminal.ending + "\n"},
+                    Ending{"AfterALineEnd", colour_terminal, true, bravo(42, 3), terminal.ending},
+                    Ending{"AfterALineEndAndAColour", colour_terminal, true, range(99) + normal_sgr,
+                           terminal.ending},
+                    Ending{"AfterTwoColours", colour_terminal, true,
+                           range(99) + red_sgr + normal_sgr, terminal.ending},
+                    Ending{"AfterAColouredPrompt", colour_terminal, true, higher(terminal),
+                           terminal.ending + "\n"},
+                    Ending{"AfterALineTooLongToKeep", colour_terminal, true, std::string(1000, 'x'),
+                           terminal.ending + "\n"},
+                    Ending{"AfterALineExactlyAsLongAsKept", colour_terminal, true,
+                           std::string(256, 'x'), terminal.ending + "\n"},
+                    Ending{"NoColorAsked",
+                           {.colour = false, .control = true},
+                           true,
+                           "3 : Quit\n",
+                           colourless.ending},
+                    Ending{"DumbTerminal", {}, true, menu_prompt, "\n"},
+                    Ending{"NoTerminal", {}, false, menu_prompt, ""}));
+
+// The line the cursor is on, shown again on the fresh line that fg leaves:
+// in the colour it began in, as the bytes shown before it switched to last,
+// unless it starts with a switch of its own; nothing where it was not kept
+// whole.
+struct LineAgain {
+    const char* name;
+    console::Features features;
+    std::vector<std::string> shown; // the game's writes, in order
+    std::string again;
+};
+
+void PrintTo(const LineAgain& l, std::ostream* os) {
+    *os << l.name;
+}
+
+class ShowingAgain : public Console, public testing::WithParamInterface<LineAgain> {};
+
+TEST_P(ShowingAgain, WritesTheLineInTheColourItBeganIn) {
+    console::use_terminal(GetParam().features);
+    for (const std::string& text : GetParam().shown)
+        console::posix::line::showing(text);
+    console::posix::line::write_again(out);
+    EXPECT_EQ(out.text(), GetParam().again);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShowingAgain,
     testing::Values(
-        Ending{"AfterAPrompt", colour_terminal, menu_prompt, terminal.ending + "\n"},
-        Ending{"AfterALineEnd", colour_terminal, bravo(42, 3), terminal.ending},
-        Ending{"AfterALineEndAndAColour", colour_terminal, range(99) + normal_sgr, terminal.ending},
-        Ending{"AfterAColouredPrompt", colour_terminal, higher(terminal), terminal.ending + "\n"},
-        Ending{"AfterALineTooLongToKeep", colour_terminal, std::string(1000, 'x'),
-               terminal.ending + "\n"},
-        Ending{"NoColorAsked",
-               {.colour = false, .control = true, .terminal = true},
-               "3 : Quit\n",
-               colourless.ending},
-        Ending{"DumbTerminal", {.terminal = true}, menu_prompt, "\n"},
-        Ending{"NoTerminal", {}, menu_prompt, ""}));
+        LineAgain{"MenuPrompt",
+                  colour_terminal,
+                  {normal_sgr + "\n" + menu_prompt},
+                  normal_sgr + menu_prompt},
+        LineAgain{"ColourSwitchedInAnEarlierWrite",
+                  colour_terminal,
+                  {green_sgr + "Bravo!\n", "prompt"},
+                  green_sgr + "prompt"},
+        LineAgain{"TwoSwitchesBeforeTheLine",
+                  colour_terminal,
+                  {red_sgr + green_sgr + "x\nprompt"},
+                  green_sgr + "prompt"},
+        LineAgain{"StartsWithASwitchOfItsOwn",
+                  colour_terminal,
+                  {green_sgr + "x" + higher(terminal)},
+                  higher(terminal).substr(1)},
+        LineAgain{"WithoutColours",
+                  {.colour = false, .control = true},
+                  {"x\n" + menu_prompt},
+                  menu_prompt},
+        LineAgain{"ExactlyAsLongAsKept",
+                  colour_terminal,
+                  {"\n" + std::string(256, 'x')},
+                  std::string(256, 'x')},
+        LineAgain{"LongerThanKept", colour_terminal, {"\n" + std::string(257, 'x')}, ""},
+        LineAgain{"OutgrownInALaterWrite", colour_terminal, {"\nabc", std::string(300, 'x')}, ""}));
+
+// After fg the line is shown again only once: not where the game's next text
+// went out since the stop, whether it was written whole after it or cut
+// short by it.
+TEST_F(Console, AStopIsForgottenOnceTextWentOutAfterIt) {
+    console::use_terminal(colour_terminal);
+    console::posix::line::stopped();
+    console::posix::line::showing(menu_prompt);
+    EXPECT_FALSE(console::posix::line::stopped_since_shown()) << "a write after the stop";
+
+    static bool stop_cut_it_short;
+    stop_cut_it_short = false;
+    console::posix::TerminalOutput output([](const char*, unsigned size) -> long {
+        if (stop_cut_it_short) return size;
+        stop_cut_it_short = true;
+        console::posix::line::stopped(); // as the stop's handler does, once continued
+        errno = EINTR;
+        return -1;
+    });
+    output << menu_prompt;
+    EXPECT_TRUE(output.flush());
+    EXPECT_TRUE(stop_cut_it_short);
+    EXPECT_FALSE(console::posix::line::stopped_since_shown())
+        << "the text, interrupted by the stop, went out after it";
+}
 
 // The title left where the terminal cannot pop its own: the shell's name, or
 // none where it would be anything but a plain name.
@@ -123,7 +216,7 @@ TEST_P(NeutralTitle, IsTheShellsPlainName) {
         setenv("SHELL", GetParam().variable->c_str(), 1);
     else
         unsetenv("SHELL");
-    console::use(colour_terminal);
+    console::use_terminal(colour_terminal);
     console::close(out);
     EXPECT_EQ(out.text(), neutral_title(GetParam().title) + title_pop + colours_reset);
 }
@@ -143,7 +236,7 @@ TEST_F(Console, WritesNothingWhereThereIsNoTerminal) {
     console::set_title(out, latin.window_title);
     console::clear(out);
     console::cvqt(out, "Red");
-    console::internal::terminal_line().showing(menu_prompt);
+    console::posix::line::showing(menu_prompt);
     console::close(out);
     EXPECT_EQ(out.text(), "");
 }
@@ -180,7 +273,7 @@ struct ChildEnded {
 // Runs `game` in a child on a terminal of its own, as the game runs: the
 // console opened, the title set, then whatever `game` does with the output.
 ChildEnded run_on_a_terminal(const std::function<void(console::Writer&)>& game,
-                             console::internal::StandardOutput& standard_output) {
+                             console::Writer& standard_output) {
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child < 0) return {-1, "forkpty failed"};
@@ -205,41 +298,73 @@ ChildEnded run_on_a_terminal(const std::function<void(console::Writer&)>& game,
 // its last write and its exit, finds nothing left to hand back: the title is
 // popped once, not twice.
 TEST(ConsoleOnATerminal, SignalAfterTheEndingWritesNothingMore) {
-    console::internal::StandardOutput standard_output(console::internal::terminal_line());
     const ChildEnded ended = run_on_a_terminal(
         [](console::Writer& out) {
             console::close(out);
             raise(SIGTERM);
         },
-        standard_output);
+        console::standard_output());
     EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGTERM)
         << "status " << ended.status;
     EXPECT_EQ(ended.written, game_title + terminal.ending + on_a_terminal("\n"));
 }
 
-// Standard output whose first flush brings a signal with it, as one can come
-// at any moment: here, while close() writes the ending.
-class SignalledOutput : public console::internal::StandardOutput {
-  public:
-    SignalledOutput() : StandardOutput(console::internal::terminal_line()) {}
-
-  protected:
-    bool hand_on(std::string_view text) override {
-        if (!signalled_) {
-            signalled_ = true;
-            raise(SIGTERM);
+// Input typed before the prompt went out was echoed above it: reading it
+// moves no cursor, so the ending still starts the shell's line after the
+// prompt.
+TEST(ConsoleOnATerminal, InputTypedAheadLeavesTheCursorAfterThePrompt) {
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        console::use_terminal({});
+        struct pollfd typed {
+            STDIN_FILENO, POLLIN, 0
+        };
+        if (poll(&typed, 1, 5000) != 1) _exit(2);
+        console::posix::TerminalOutput out;
+        console::posix::TerminalInput in(out);
+        out << "prompt: " << console::flush;
+        while (in.take() != '\n') {
         }
-        return StandardOutput::hand_on(text);
+        console::close(out);
+        _exit(0);
     }
+    ASSERT_EQ(write(terminal, "1\n", 2), 2);
+    const std::string written = read_until_gone(terminal);
+    close(terminal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(written, "1\r\nprompt: \r\n");
+}
 
-  private:
-    bool signalled_ = false;
-};
+// A signal that ends the game before anything went out (its first write was
+// still to come) finds nothing taken, and hands nothing back: no ending lands
+// in a terminal that the game never wrote to.
+TEST(ConsoleOnATerminal, SignalBeforeTheFirstWriteWritesNothing) {
+    const ChildEnded ended =
+        run_on_a_terminal([](console::Writer&) { raise(SIGTERM); }, console::standard_output());
+    EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGTERM)
+        << "status " << ended.status;
+    EXPECT_EQ(ended.written, "");
+}
+
+// Standard output whose first write brings a signal with it, as one can come
+// at any moment: here, while close() writes the ending.
+long write_with_a_signal(const char* bytes, unsigned size) {
+    static bool signalled = false;
+    if (!signalled) {
+        signalled = true;
+        raise(SIGTERM);
+    }
+    return console::internal::write_text(bytes, size);
+}
 
 // The ending is written once and whole: by close(), with the signal taken
 // after it, which then finds the terminal handed back.
 TEST(ConsoleOnATerminal, SignalInsideTheEndingWaitsForIt) {
-    SignalledOutput standard_output;
+    console::posix::TerminalOutput standard_output(write_with_a_signal);
     const ChildEnded ended =
         run_on_a_terminal([](console::Writer& out) { console::close(out); }, standard_output);
     EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGTERM)

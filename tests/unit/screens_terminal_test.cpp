@@ -10,14 +10,14 @@ namespace {
 using namespace texts;
 
 TEST_F(Screens, MenuClearsAndColoursOnATerminal) {
-    console::use({.colour = true, .control = true, .terminal = true});
+    console::use({.colour = true, .control = true});
     type("3");
     game::start(session);
     EXPECT_EQ(shown(), first_menu(terminal));
 }
 
 TEST_F(Screens, RoundColoursItsPiecesOnATerminal) {
-    console::use({.colour = true, .control = true, .terminal = true});
+    console::use({.colour = true, .control = true});
     type("2\n50\n30\n42\n");
     game::game(session);
     EXPECT_EQ(shown(), digit_count_prompt(terminal) + range(99) + first_guess_prompt +
@@ -25,7 +25,7 @@ TEST_F(Screens, RoundColoursItsPiecesOnATerminal) {
 }
 
 TEST_F(Screens, GuessThatIsNoNumberKeepsTheRedHintOnATerminal) {
-    console::use({.colour = true, .control = true, .terminal = true});
+    console::use({.colour = true, .control = true});
     hidden_number = 50;
     type("2\n60\nx\n50\n");
     game::game(session);
