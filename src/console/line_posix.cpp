@@ -8,7 +8,8 @@
 // Everything is learnt from the bytes themselves, as the terminal learns
 // it: the game's text as it goes out, with its colour switches (the three
 // SGR sequences of colours.h) where they stand in it, and the player's input
-// as the game reads it, whose line end the terminal echoed.
+// as the game reads it, whose line end the terminal echoed where it was
+// typed after the game's last text.
 
 #include "colours.h"
 #include "posix.h"
@@ -22,6 +23,10 @@ SignalSafeInt colour_shown = -1;
 // Set when the game is continued after a stop that came once its text was
 // out, until the line it waits at is shown again.
 SignalSafeInt stopped_since_shown_ = 0;
+
+// How much of the player's input was waiting when the game last wrote: its
+// echo is on the screen before that text, not after it.
+std::size_t typed_ahead = 0;
 
 // Only the game's main flow touches this.
 struct Line {
@@ -71,6 +76,7 @@ bool only_colours(std::string_view text) {
 } // namespace
 
 void reset() {
+    typed_ahead = 0;
     cursor_at_line_start = 1;
     colour_shown = -1;
     stopped_since_shown_ = 0;
@@ -80,6 +86,7 @@ void reset() {
 void showing(std::string_view text) {
     if (text.empty()) return;
     stopped_since_shown_ = 0;
+    typed_ahead = input_waiting();
     while (!text.empty()) {
         const auto special = text.find_first_of("\n\x1b");
         add(text.substr(0, special));
@@ -105,8 +112,10 @@ void shown(bool interrupted) {
     if (interrupted) stopped_since_shown_ = 0; // the text came out after the stop
 }
 
-void typed(std::string_view input, std::size_t typed_before) {
-    input.remove_prefix(typed_before < input.size() ? typed_before : input.size());
+void typed(std::string_view input) {
+    const std::size_t echoed_before = typed_ahead < input.size() ? typed_ahead : input.size();
+    typed_ahead -= echoed_before;
+    input.remove_prefix(echoed_before);
     if (!input.ends_with('\n') || !line_end_echoed()) return;
     start_new_line();
     cursor_at_line_start = 1;

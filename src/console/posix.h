@@ -57,9 +57,11 @@ void reset();
 // signal interrupted its writing.
 void showing(std::string_view text);
 void shown(bool interrupted);
-// The player's input as the game read it: its first `typed_before` bytes
-// were on the screen before the game's last text, their echo with them.
-void typed(std::string_view input, std::size_t typed_before);
+// The player's input as the game read it. What of it had been typed when
+// the game's last text went out was echoed before that text, and moves no
+// cursor after it: that is counted as the text goes out (input_waiting()),
+// the one moment the order of echo and text can be known.
+void typed(std::string_view input);
 // Whether the cursor is at the start of a line.
 bool at_start();
 // The colour the terminal shows text in now, an index into colours (-1

@@ -26,14 +26,11 @@ bool TerminalOutput::hand_on(std::string_view text) {
 std::size_t TerminalInput::more(char* into, std::size_t room) {
     if (!tracking()) return StandardInput::more(into, room);
     for (;;) {
-        // What is waiting now was typed before the game's last text (it
-        // writes before it reads), its echo with it.
-        const std::size_t typed_before = input_waiting();
         wait_for_input(out_);
         const long got = read_(into, static_cast<unsigned>(room));
         if (got > 0) {
             const auto size = static_cast<std::size_t>(got);
-            line::typed({into, size}, typed_before);
+            line::typed({into, size});
             return size;
         }
         if (got < 0 && errno == EINTR) continue; // stopped and continued: wait again

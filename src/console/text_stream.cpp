@@ -39,7 +39,7 @@ Writer& Writer::operator<<(std::int64_t number) {
 
 int Reader::read_more() {
     buffer_[0] = next_[-1];
-    const std::size_t got = more(buffer_ + 1, sizeof buffer_ - 1);
+    const std::size_t got = more(buffer_ + 1, capacity);
     next_ = buffer_ + 1;
     end_ = next_ + got;
     return got > 0 ? static_cast<unsigned char>(*next_) : end_of_input;

@@ -84,6 +84,7 @@ inline Writer& flush(Writer& out) {
 class Reader {
   public:
     static constexpr int end_of_input = -1;
+    static constexpr std::size_t capacity = 4096; // the most one read takes in
 
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -121,7 +122,7 @@ class Reader {
 
     // Room for the byte before each piece read, which stays in front of it
     // so that it can always be given back.
-    char buffer_[1 + 4096] = {};
+    char buffer_[1 + capacity] = {};
     char* next_ = buffer_ + 1;
     char* end_ = buffer_ + 1;
 };

@@ -44,6 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Locale{"BulgarianInUtf8", {{"LANG", "bg_BG.UTF-8"}}, &cyrillic},
         Locale{"BulgarianInUtf8SpelledUtf8", {{"LANG", "bg_BG.utf8"}}, &cyrillic},
+        Locale{"BulgarianInUtf8LowerCase", {{"LANG", "bg_BG.utf-8"}}, &cyrillic},
+        Locale{"BulgarianInUtf8UpperCaseWithoutDash", {{"LANG", "bg_BG.UTF8"}}, &cyrillic},
+        Locale{"LanguageListWithModifier",
+               {{"LANGUAGE", "bg@cyrillic"}, {"LANG", "C.UTF-8"}},
+               &cyrillic},
         Locale{
             "LanguageListFirstBulgarian", {{"LANGUAGE", "bg:en"}, {"LANG", "C.UTF-8"}}, &cyrillic},
         Locale{"MessagesAloneBulgarian",
@@ -53,6 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
         // C for messages keeps the program's own texts, whatever LANGUAGE asks.
         Locale{"MessagesCOverLanguageList",
                {{"LANGUAGE", "bg"}, {"LC_MESSAGES", "C"}, {"LANG", "bg_BG.UTF-8"}},
+               &latin},
+        Locale{"MessagesPosixOverLanguageList",
+               {{"LANGUAGE", "bg"}, {"LC_MESSAGES", "POSIX"}, {"LANG", "bg_BG.UTF-8"}},
+               &latin},
+        // No locale for messages at all is C too.
+        Locale{"LanguageListWithoutMessagesLocale",
+               {{"LANGUAGE", "bg"}, {"LC_CTYPE", "bg_BG.UTF-8"}},
                &latin},
         Locale{
             "LanguageListFirstEnglish", {{"LANGUAGE", "en:bg"}, {"LANG", "bg_BG.UTF-8"}}, &latin},

@@ -13,8 +13,8 @@
 
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <optional>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -90,25 +90,26 @@ class Shell {
     std::optional<pid_t> game_;
 };
 
-// Whether `pid` sleeps in the system call `number`.
-bool sleeps_in(pid_t pid, long number) {
-    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
-    std::string found;
-    return syscall >> found && found == std::to_string(number);
+// Whether `pid` sleeps: waits for something, as the kernel says of it
+// (state S in /proc/PID/stat, after the command's name in parentheses).
+bool sleeps(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line(std::istreambuf_iterator<char>(stat), {});
+    const auto name_end = line.rfind(')');
+    return name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0;
 }
 
-// Waits until the game sleeps in the system call `number`: in a write its
-// blocked output holds it in, or in its wait for input, so that a signal
-// sent then finds it there and not a moment before.
-testing::AssertionResult waits_in(pid_t game, long number) {
+// Waits until the game sleeps: once the test has seen the text before a
+// prompt (or seen the game read), that is in its wait for input; once its
+// output is held back (XOFF) and it has read what makes it write, in that
+// write. A signal sent then finds it there, and not a moment before.
+testing::AssertionResult waits(pid_t game) {
     for (int tries = 0; tries < 500; ++tries) {
-        if (sleeps_in(game, number)) return testing::AssertionSuccess();
+        if (sleeps(game)) return testing::AssertionSuccess();
         usleep(10'000);
     }
-    return testing::AssertionFailure() << "the game never waited in system call " << number;
+    return testing::AssertionFailure() << "the game never waited";
 }
-
-const long wait_for_input = SYS_pselect6;
 
 // How many bytes `pid` has read so far, all its reads counted.
 long long bytes_read_by(pid_t pid) {
@@ -223,11 +224,11 @@ TEST_F(JobControl, EndOfInputAfterAnEmptyLineAndAStopEndsTheShownLine) {
     Game& terminal = shell.terminal();
     const auto game = shell.game();
     ASSERT_TRUE(terminal.shows(menu(texts::terminal)));
-    ASSERT_TRUE(waits_in(*game, wait_for_input));
+    ASSERT_TRUE(waits(*game));
     const long long before = bytes_read_by(*game);
     terminal.type("\n");
     ASSERT_TRUE(reads_past(*game, before)); // the empty line taken, and passed over
-    ASSERT_TRUE(waits_in(*game, wait_for_input));
+    ASSERT_TRUE(waits(*game));
     terminal.type("\x1a"); // Ctrl-Z
     ASSERT_TRUE(terminal.shows(shell_prompt));
     terminal.type("fg\n");
@@ -261,7 +262,7 @@ TEST_P(Stopped, HandsTheTerminalBackUntilContinued) {
     terminal.type("1\n2\n");
     ASSERT_TRUE(terminal.shows(first_guess_prompt));
 
-    ASSERT_TRUE(waits_in(*game, wait_for_input));
+    ASSERT_TRUE(waits(*game));
     kill(*game, stop.signal);
     ASSERT_TRUE(terminal.shows(shell_prompt));
     EXPECT_NE(terminal.output().find(s.title + first_menu(s) + digit_count_prompt(s) + range(99) +
@@ -296,7 +297,7 @@ TEST_F(JobControl, GameTerminatedWhileStoppedHandsTheTerminalBackOnce) {
     Game& terminal = shell.terminal();
     const auto game = shell.game();
     ASSERT_TRUE(terminal.shows(menu(texts::terminal)));
-    ASSERT_TRUE(waits_in(*game, wait_for_input));
+    ASSERT_TRUE(waits(*game));
     kill(*game, SIGTSTP);
     ASSERT_TRUE(terminal.shows(shell_prompt));
     kill(*game, SIGTERM);
@@ -326,9 +327,12 @@ TEST_F(JobControl, StopInTheMiddleOfRedTextSetsTheRedAgain) {
     terminal.type("1\n");
     ASSERT_TRUE(terminal.shows(digit_count_prompt(texts::terminal)));
 
+    ASSERT_TRUE(waits(*game));
+    const long long before = bytes_read_by(*game);
     terminal.type("\x13"
                   "abc\n"); // XOFF, then a digit count that is no number
-    ASSERT_TRUE(waits_in(*game, SYS_write));
+    ASSERT_TRUE(reads_past(*game, before));
+    ASSERT_TRUE(waits(*game)); // in the write that XOFF holds back
     kill(*game, SIGTSTP);
     terminal.type("\x11"); // XON: the game hands the terminal back and stops
     ASSERT_TRUE(terminal.shows(shell_prompt));
@@ -370,7 +374,7 @@ TEST_P(Continued, ShowsTheLineItWaitsAtAgain) {
     ASSERT_TRUE(terminal.shows(prompt.prompt));
     // Stopped in its wait, however busy the machine: a prompt on the screen
     // may still be on its way out of the game.
-    ASSERT_TRUE(waits_in(*game, wait_for_input));
+    ASSERT_TRUE(waits(*game));
     terminal.type("\x1a"); // Ctrl-Z
     ASSERT_TRUE(terminal.shows(shell_prompt));
 
@@ -428,7 +432,7 @@ TEST_P(ShellsNextWords, StartALineOfTheirOwn) {
     ASSERT_TRUE(terminal.shows(menu(texts::terminal)));
     terminal.type(after.keys);
     if (after.signal) {
-        ASSERT_TRUE(waits_in(*game, wait_for_input));
+        ASSERT_TRUE(waits(*game));
         kill(*game, after.signal);
     }
     ASSERT_TRUE(terminal.shows(shell_prompt));

@@ -8,7 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -212,5 +218,23 @@ INSTANTIATE_TEST_SUITE_P(
                     DeadOutput{"ReaderGoneSigpipeIgnored", Options::Output::ReaderGone, true},
                     DeadOutput{"OutputClosed", Options::Output::Closed, false},
                     DeadOutput{"OutputClosedSigpipeIgnored", Options::Output::Closed, true}));
+
+// Output that cannot be written (a full disk) ends the game with status 1,
+// and says so on standard error as command-line programs do.
+TEST(Pipes, WriteErrorIsSaidOnStandardError) {
+    if (windows_game() || wasi_game())
+        GTEST_SKIP() << "the native build's: Wine and Node name a full disk in words of their own";
+    char said[] = "/tmp/tumbarelokvinat-said-XXXXXX";
+    const int said_fd = mkstemp(said);
+    ASSERT_GE(said_fd, 0);
+    close(said_fd);
+    const std::string command = "printf '3\\n' | '" + game_path() + "' >/dev/full 2>" + said;
+    const int status = std::system(command.c_str());
+    std::ifstream file(said);
+    const std::string words((std::istreambuf_iterator<char>(file)), {});
+    std::remove(said);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_EQ(words, "tumbarelokvinat: write error: No space left on device\n");
+}
 
 } // namespace

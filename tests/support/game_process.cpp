@@ -1,5 +1,6 @@
 #include "game_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -283,6 +284,13 @@ void Game::close_input() {
     }
 }
 
+// How long a wait for the game's text or its end may last: as long as
+// asked, and under Wine long enough for a cold start of Wine itself (11 s seen on a
+// busy machine), which the game's first text waits for.
+std::chrono::milliseconds patience(std::chrono::milliseconds timeout) {
+    return windows_game() ? std::max<std::chrono::milliseconds>(timeout, 60s) : timeout;
+}
+
 std::optional<std::string> Game::wait_for(std::initializer_list<std::string_view> endings,
                                           std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
@@ -300,13 +308,13 @@ std::optional<std::string> Game::wait_for(std::initializer_list<std::string_view
 }
 
 testing::AssertionResult Game::shows(std::string_view ending, std::chrono::milliseconds timeout) {
-    if (wait_for({ending}, timeout)) return testing::AssertionSuccess();
+    if (wait_for({ending}, patience(timeout))) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "waited for  " << visible(ending) << "\nthe player saw:\n"
                                        << visible(output_);
 }
 
 Ending Game::finish(std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline = Clock::now() + patience(timeout);
     while (!output_ended_ && Clock::now() < deadline)
         read_some(std::chrono::milliseconds(std::min(remaining_ms(deadline), 200)));
     Ending ending;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <poll.h>
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Shell{"Fish", "/usr/local/bin/fish", "fish"},
                     Shell{"NoDirectory", "zsh", "zsh"}, Shell{"Unset", std::nullopt, ""},
                     Shell{"Empty", "", ""}, Shell{"EscapesInIt", "/bin/sh\x1b]2;x\x07\x1b[2J", ""},
-                    Shell{"NotAscii", "/bin/\xd1\x88", ""},
+                    Shell{"NotAscii", "/bin/\xd1\x88", ""}, Shell{"Delete", "/bin/sh\x7f", ""},
                     Shell{"TooLong", "/bin/" + std::string(65, 'x'), ""},
                     Shell{"LongestKept", "/bin/" + std::string(64, 'x'), std::string(64, 'x')}));
 
@@ -309,34 +310,58 @@ TEST(ConsoleOnATerminal, SignalAfterTheEndingWritesNothingMore) {
     EXPECT_EQ(ended.written, game_title + terminal.ending + on_a_terminal("\n"));
 }
 
+// How many bytes `pid` has read so far, all its reads counted.
+long long bytes_read_by(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string field;
+    long long value = -1;
+    while (io >> field >> value)
+        if (field == "rchar:") return value;
+    return -1;
+}
+
 // Input typed before the prompt went out was echoed above it: reading it
-// moves no cursor, so the ending still starts the shell's line after the
-// prompt.
-TEST(ConsoleOnATerminal, InputTypedAheadLeavesTheCursorAfterThePrompt) {
-    int terminal = -1;
-    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        console::use_terminal({});
-        struct pollfd typed {
-            STDIN_FILENO, POLLIN, 0
-        };
-        if (poll(&typed, 1, 5000) != 1) _exit(2);
-        console::posix::TerminalOutput out;
-        console::posix::TerminalInput in(out);
-        out << "prompt: " << console::flush;
-        while (in.take() != '\n') {
+// moves no cursor. What is typed after it does: an empty line typed then
+// leaves the cursor at the start of the next line, and the ending starts
+// none of its own.
+TEST(ConsoleOnATerminal, InputTypedAheadMovesNoCursorWhatFollowsDoes) {
+    for (const bool blank_line_after : {false, true}) {
+        int terminal = -1;
+        const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            console::use_terminal({.colour = true}); // the ending: SGR 0, then a line end if due
+            struct pollfd typed {
+                STDIN_FILENO, POLLIN, 0
+            };
+            if (poll(&typed, 1, 5000) != 1) _exit(2);
+            console::posix::TerminalOutput out;
+            console::posix::TerminalInput in(out);
+            out << "prompt: " << console::flush;
+            while (in.take() != '\n') {
+            }
+            if (blank_line_after)
+                while (in.take() != '\n') {
+                }
+            console::close(out);
+            _exit(0);
         }
-        console::close(out);
-        _exit(0);
+        ASSERT_EQ(write(terminal, "1\n", 2), 2);
+        std::string written;
+        if (blank_line_after) {
+            for (int tries = 0; tries < 500 && bytes_read_by(child) < 2; ++tries)
+                usleep(10'000);
+            ASSERT_EQ(write(terminal, "\n", 1), 1);
+        }
+        written += read_until_gone(terminal);
+        close(terminal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_EQ(written, blank_line_after ? "1\r\nprompt: \r\n" + colours_reset
+                                            : "1\r\nprompt: " + colours_reset + "\r\n")
+            << (blank_line_after ? "with an empty line after the prompt" : "typed ahead alone");
     }
-    ASSERT_EQ(write(terminal, "1\n", 2), 2);
-    const std::string written = read_until_gone(terminal);
-    close(terminal);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_EQ(written, "1\r\nprompt: \r\n");
 }
 
 // A signal that ends the game before anything went out (its first write was

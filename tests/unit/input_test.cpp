@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"NoMoreContinuationBytesThanAnnounced", "\xd0\xb5\xb5", "\xd0\xb5", "\xb5"},
         AnswerCase{"StrayContinuationByteStandsAlone", "\x80\x80", "\x80", "\x80"},
         AnswerCase{"ByteThatLeadsNothingStandsAlone", "\xf8\x80", "\xf8", "\x80"},
-        AnswerCase{"Latin1ByteStandsAlone", "\xe9n", "\xe9", "n"}));
+        AnswerCase{"Latin1ByteStandsAlone", "\xe9n", "\xe9", "n"},
+        // A lead byte is no continuation: the next keypress stays.
+        AnswerCase{"Latin1BytesInARowStandApart", "\xe9\xe9n", "\xe9", "\xe9n"}));
 
 struct NumberCase {
     std::string input;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -71,6 +72,14 @@ TEST(Writer, TextLongerThanItsRoomGoesOnInPieces) {
     EXPECT_EQ(out.pieces, (std::vector<std::string>{"01234567", "89abcdef", "ghij\n"}));
 }
 
+// Characters one by one into a buffer with no room left: each goes on in
+// the next piece, none dropped.
+TEST(Writer, CharactersAtAFullBufferGoOnInTheNextPiece) {
+    PieceWriter out;
+    out << "0123456" << 'x' << 'y' << 'z' << endl;
+    EXPECT_EQ(out.pieces, (std::vector<std::string>{"0123456x", "yz\n"}));
+}
+
 // As a stream whose badbit is set: the failure is kept, and nothing after it
 // is written.
 TEST(Writer, FailsForGoodOnceAPieceCannotBeHandedOn) {
@@ -110,6 +119,31 @@ TEST(Reader, LooksAgainAfterTheEnd) {
     EXPECT_EQ(in.peek(), Reader::end_of_input);
     in.type("2");
     EXPECT_EQ(in.take(), '2');
+}
+
+// A reader that records how much room each read was given.
+class RoomReader : public Reader {
+  public:
+    std::size_t largest_room = 0;
+
+  protected:
+    std::size_t more(char* into, std::size_t room) override {
+        largest_room = std::max(largest_room, room);
+        std::fill_n(into, room, 'x');
+        return room;
+    }
+};
+
+// A read is never given more room than the reader holds: a read that fills
+// it all comes back whole, and the byte before it can still be given back.
+TEST(Reader, ReadsNoMoreThanItHolds) {
+    RoomReader in;
+    for (std::size_t i = 0; i < Reader::capacity; ++i)
+        ASSERT_EQ(in.take(), 'x') << "byte " << i;
+    EXPECT_EQ(in.largest_room, Reader::capacity);
+    EXPECT_EQ(in.take(), 'x') << "the next read";
+    in.put_back();
+    EXPECT_EQ(in.take(), 'x');
 }
 
 } // namespace
