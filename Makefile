@@ -7,7 +7,11 @@
 # tree of its own (build-ci/).
 
 PRESET       ?= dev
-BUILD_DIR     = $(if $(filter ci,$(PRESET)),build-ci,build)
+# The build tree of a preset, as CMakePresets.json names it, its one home (a
+# preset without a binaryDir of its own has base's, build/).
+tree          = $(or $(shell sed -n '/"name": "$(1)"/,/}/s|.*"binaryDir": "$${sourceDir}/\([^"]*\)".*|\1|p' CMakePresets.json),build)
+BUILD_DIR     = $(call tree,$(PRESET))
+PACKAGE_DIR   = build-package
 VERSION      := $(shell packaging/version)
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 45
@@ -53,9 +57,9 @@ sanitize: ## the tests again, built with AddressSanitizer and UBSan
 fuzz: ## whole sessions from random input, FUZZ_SECONDS long
 	$(NEED) fuzz
 	$(call BUILD,fuzz)
-	mkdir -p build-fuzz/corpus
-	build-fuzz/session_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
-	    -dict=tests/fuzz/game.dict build-fuzz/corpus tests/fuzz/corpus
+	mkdir -p $(call tree,fuzz)/corpus
+	$(call tree,fuzz)/session_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	    -dict=tests/fuzz/game.dict $(call tree,fuzz)/corpus tests/fuzz/corpus
 
 check: ## test, sanitize, fuzz and test-package, warnings as errors: what CI runs first
 	$(NEED) check
@@ -86,7 +90,7 @@ test-windows: ## the Windows build's tests under Wine
 	export LOCPATH="$$WINEPREFIX/locales"; mkdir "$$LOCPATH"; \
 	localedef -i bg_BG -f UTF-8 "$$LOCPATH/bg_BG.UTF-8"; \
 	script -qec "ctest --preset windows" /dev/null </dev/null; \
-	TUMBARELOKVINAT_WINDOWS_GAME="$(CURDIR)/build-windows/tumbarelokvinat.exe" $(BUILD_DIR)/tests/process_tests
+	TUMBARELOKVINAT_WINDOWS_GAME="$(CURDIR)/$(call tree,windows)/tumbarelokvinat.exe" $(BUILD_DIR)/tests/process_tests
 
 # The web page: build-web/site/, the game as WebAssembly in a terminal, and
 # build-web/test-site/, the same with the checks the tests run it with.
@@ -101,7 +105,7 @@ play-web: ## serves the web page on http://127.0.0.1:8000/
 	$(NEED) play-web
 	$(MAKE) web
 	@echo "Tumbarelokvinat on http://127.0.0.1:8000/ (Ctrl-C stops the server)"
-	python3 -m http.server 8000 --protocol HTTP/1.1 --bind 127.0.0.1 --directory build-web/site
+	python3 -m http.server 8000 --protocol HTTP/1.1 --bind 127.0.0.1 --directory $(call tree,web)/site
 
 # The process tests against the .wasm under Node, then the page in Chromium
 # and Firefox, under Xvfb (one case runs Chromium in a window). Node's test
@@ -112,7 +116,7 @@ test-web: ## the .wasm's process tests, the page in Chromium and Firefox
 	$(NEED) test-web
 	$(MAKE) web
 	$(call BUILD,$(PRESET),--target process_tests record_session)
-	TUMBARELOKVINAT_WASI_GAME="$(CURDIR)/build-web/tumbarelokvinat.checked.wasm" $(BUILD_DIR)/tests/process_tests
+	TUMBARELOKVINAT_WASI_GAME="$(CURDIR)/$(call tree,web)/tumbarelokvinat.checked.wasm" $(BUILD_DIR)/tests/process_tests
 	TUMBARELOKVINAT_BUILD_DIR="$(CURDIR)/$(BUILD_DIR)" xvfb-run -a node --test --test-timeout=1800000 --test-force-exit web/test/
 
 # The window's title in real terminal emulators (xterm, which keeps a title
@@ -136,13 +140,13 @@ dist: ## dist/tumbarelokvinat-VERSION.tar.gz, the source
 # dpkg-buildpackage dates a build in a clone).
 package: ## dist/: the .deb (and the Windows zip, where built)
 	$(NEED) package
-	rm -rf build-package && mkdir build-package
-	packaging/deb build-package >build-package/build.log 2>&1 || { cat build-package/build.log; exit 1; }
+	rm -rf $(PACKAGE_DIR) && mkdir $(PACKAGE_DIR)
+	packaging/deb $(PACKAGE_DIR) >$(PACKAGE_DIR)/build.log 2>&1 || { cat $(PACKAGE_DIR)/build.log; exit 1; }
 	mkdir -p dist
-	cp build-package/tumbarelokvinat-$(VERSION).tar.gz build-package/tumbarelokvinat_$(VERSION)_*.deb dist/
-	if [ -f build-windows/tumbarelokvinat.exe ]; then \
+	cp $(PACKAGE_DIR)/tumbarelokvinat-$(VERSION).tar.gz $(PACKAGE_DIR)/tumbarelokvinat_$(VERSION)_*.deb dist/
+	if [ -f $(call tree,windows)/tumbarelokvinat.exe ]; then \
 	    SOURCE_DATE_EPOCH=$$(packaging/source-date-epoch) cmake --build --preset windows --target zip && \
-	    cp build-windows/tumbarelokvinat-$(VERSION)-windows-x86_64.zip dist/; \
+	    cp $(call tree,windows)/tumbarelokvinat-$(VERSION)-windows-x86_64.zip dist/; \
 	fi
 
 # The README's pictures from the real game: docs/screenshot.svg, a session
@@ -166,4 +170,4 @@ bench-web: ## the page's weight and its time to the menu
 	node bench/web.mjs
 
 clean: ## removes every build tree and dist/
-	rm -rf build build-ci build-sanitize build-fuzz build-release build-package build-windows build-web dist
+	rm -rf build build-* dist
