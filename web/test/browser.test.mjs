@@ -363,6 +363,7 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
       assert.equal(await page.evaluate(() => document.activeElement.name), "edition");
       await page.keyboard.press("ArrowDown");
       await waitFor(page, "the menu in Cyrillic", (lines) => lastLine(lines).includes(cyrillicPrompt));
+      assert.equal(await page.evaluate(() => document.activeElement.name), "edition", "the keyboard stays on the switch");
       assert.equal(await heading(page), editions.cyrillic.title);
       assert.equal(await page.title(), cyrillic.windowTitle);
 
@@ -476,10 +477,11 @@ test("under a strict Content-Security-Policy the page plays, in its colours and 
   // The policy was in force: an inline script, which it does not allow, does
   // not run.
   const ran = await page.evaluate(async () => {
+    const refused = new Promise((resolve) => document.addEventListener("securitypolicyviolation", resolve, { once: true }));
     const inline = document.createElement("script");
     inline.textContent = "window.inlineRan = true;";
     document.head.append(inline);
-    await new Promise((resolve) => setTimeout(resolve, 100));
+    await refused;
     return window.inlineRan === true;
   });
   assert.equal(ran, false, "no policy in force: an inline script ran");
@@ -597,8 +599,13 @@ for (const viewport of [desktop.viewport, { width: 360, height: 640 }, { width: 
         }),
     });
     await until(page, "the switch", () => !document.getElementById("edition").hidden);
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    const score = await page.evaluate(() => window.layoutShift);
+    await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt));
+    const score = await page.evaluate(async () => {
+      // Laid out and painted with every font in: what could still move has.
+      await document.fonts.ready;
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      return window.layoutShift;
+    });
     assert.ok(score < 0.01, `layout shift ${score}`);
     await closeChecked(page);
   });
@@ -663,8 +670,10 @@ for (const [what, pasted] of [
     const menus = await menusDrawn(page);
     await page.evaluate((text) => window.terminal.paste(text), pasted);
     await waitFor(page, "the end of the game", (lines) => lastLine(lines) === gameOver);
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    assert.equal(lastLine(await linesOf(page)), gameOver, `still there half a second later:\n${await screenOf(page)}`);
+    // Whatever the page did with the rest was done as the game ended: once
+    // the terminal has taken in all it was given, a new game would show.
+    await page.evaluate(() => new Promise((resolve) => window.terminal.write("", resolve)));
+    assert.equal(lastLine(await linesOf(page)), gameOver, `still there after the game ended:\n${await screenOf(page)}`);
     assert.equal(await menusDrawn(page), menus, "no new game's menu");
     await enter(page);
     await waitFor(page, "a new game's menu", (lines) => lastLine(lines).includes(menuPrompt));
@@ -771,7 +780,7 @@ for (const engine of engines) describe(`every screen size, in ${engine.name}`, (
     const page = await engine.open({ viewport: { width: 1280, height: 800 } });
     await page.click(".xterm-screen");
     await resize(page, { width: 320, height: 640 });
-    await new Promise((resolve) => setTimeout(resolve, 200));
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     const widths = await page.evaluate(() => ({
       scroll: document.documentElement.scrollWidth,
       client: document.documentElement.clientWidth,
@@ -842,6 +851,12 @@ describe("screen readers, in Chromium", () => {
         // word: a bar between words of the title's row is one of them.
         const read = texts.filter((node) => !node.startsWith("InlineTextBox:"));
         assert.deepEqual(read.filter((node) => decoration.test(node)), [], read.join("\n"));
+        const blankRows = await own.evaluate(() =>
+          [...document.querySelector(".xterm-accessibility-tree").children]
+            .filter((row) => row.textContent.trim() === "")
+            .map((row) => row.getAttribute("aria-hidden")),
+        );
+        assert.ok(blankRows.length > 0 && blankRows.every((hidden) => hidden === null), `blank rows hidden: ${blankRows}`);
         assert.ok(texts.some((node) => node.includes(title)), `no "${title}" in:\n${texts.join("\n")}`);
         const said = await own.evaluate(() => document.querySelector(".live-region").textContent);
         assert.doesNotMatch(said, /\/\/\/|^\s*\|\s*$/m, "the frame in what is read out");

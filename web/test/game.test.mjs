@@ -74,6 +74,17 @@ describe("the game's environment", () => {
 });
 
 describe("its exit", () => {
+  test("a game that has ended listens no more for Ctrl-C", async () => {
+    const input = new Typed("3\n");
+    let listening = 0;
+    input.onSignal = () => {
+      listening += 1;
+      return { dispose: () => (listening -= 1) };
+    };
+    assert.equal(await runGame(module, { input, output: new Shown() }), 0);
+    assert.equal(listening, 0, "the game's listener is still there");
+  });
+
   test("quitting from the menu: status 0", async () => {
     assert.equal(await play("3\n", new Shown(), ["TERM=xterm"]), 0);
   });

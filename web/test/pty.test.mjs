@@ -136,6 +136,15 @@ test("dropping the input leaves nothing for the game, and echoes and signals not
   assert.equal(terminal.shown, "1\r\n2\r\n34\r\n");
 });
 
+test("dropping the input in the middle of a line the game reads in pieces: the next line is read from its start", async () => {
+  const { pty } = await open();
+  pty.type("12345\r");
+  assert.equal(decoder.decode(pty.read(2)), "12");
+  pty.dropInput();
+  pty.type("6789\r");
+  assert.deepEqual(readAll(pty), ["6789\n"]);
+});
+
 describe("reads of less than a line", () => {
   test("take the line in pieces, in order, and the next line after it", async () => {
     const { pty } = await open();
@@ -232,8 +241,13 @@ describe("the game's output", () => {
   test("a read waits while more than 256 KiB are not taken in by the terminal", async () => {
     const { terminal, pty } = await open();
     pty.type("1\r");
+    await settled(); // the echo handed to the terminal...
+    terminal.takeIn(); // ...and taken in, out of the way
+    await settled();
     assert.equal(pty.mustWait, false);
-    pty.write(new Uint8Array(256 * 1024 + 1));
+    pty.write(new Uint8Array(256 * 1024));
+    assert.equal(pty.mustWait, false, "exactly 256 KiB: no wait yet");
+    pty.write(new Uint8Array(1));
     assert.equal(pty.mustWait, true);
     let ready = false;
     pty.whenReady().then(() => (ready = true));
