@@ -141,7 +141,8 @@ long read_wide(char* bytes, unsigned size) {
     if (typed_taken == typed_line.size()) {
         wchar_t wide[1024];
         DWORD got = 0;
-        if (!ReadConsoleW(GetStdHandle(STD_INPUT_HANDLE), wide, static_cast<DWORD>(std::size(wide)), &got, nullptr)) {
+        if (!ReadConsoleW(GetStdHandle(STD_INPUT_HANDLE), wide, static_cast<DWORD>(std::size(wide)),
+                          &got, nullptr)) {
             errno = EIO;
             return -1;
         }

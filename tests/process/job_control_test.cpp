@@ -7,6 +7,7 @@
 // show that every ending leaves it a line of its own, and no empty one.
 
 #include "game_process.h"
+#include "process_state.h"
 #include "texts.h"
 
 #include <gtest/gtest.h>
@@ -111,24 +112,8 @@ testing::AssertionResult waits(pid_t game) {
     return testing::AssertionFailure() << "the game never waited";
 }
 
-// How many bytes `pid` has read so far, all its reads counted.
-long long bytes_read_by(pid_t pid) {
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    std::string field;
-    long long value = -1;
-    while (io >> field >> value)
-        if (field == "rchar:") return value;
-    return -1;
-}
-
-// Waits until `pid` has read more than `before` bytes.
-testing::AssertionResult reads_past(pid_t pid, long long before) {
-    for (int tries = 0; tries < 500; ++tries) {
-        if (bytes_read_by(pid) > before) return testing::AssertionSuccess();
-        usleep(10'000);
-    }
-    return testing::AssertionFailure() << "the game read nothing more";
-}
+using process_state::bytes_read_by;
+using process_state::reads_past;
 
 class JobControl : public InATerminal {};
 

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/posix.h"
+#include "process_state.h"
 #include "text_in_memory.h"
 #include "texts.h"
 
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <poll.h>
@@ -310,16 +310,6 @@ TEST(ConsoleOnATerminal, SignalAfterTheEndingWritesNothingMore) {
     EXPECT_EQ(ended.written, game_title + terminal.ending + on_a_terminal("\n"));
 }
 
-// How many bytes `pid` has read so far, all its reads counted.
-long long bytes_read_by(pid_t pid) {
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    std::string field;
-    long long value = -1;
-    while (io >> field >> value)
-        if (field == "rchar:") return value;
-    return -1;
-}
-
 // Input typed before the prompt went out was echoed above it: reading it
 // moves no cursor. What is typed after it does: an empty line typed then
 // leaves the cursor at the start of the next line, and the ending starts
@@ -349,8 +339,7 @@ TEST(ConsoleOnATerminal, InputTypedAheadMovesNoCursorWhatFollowsDoes) {
         ASSERT_EQ(write(terminal, "1\n", 2), 2);
         std::string written;
         if (blank_line_after) {
-            for (int tries = 0; tries < 500 && bytes_read_by(child) < 2; ++tries)
-                usleep(10'000);
+            ASSERT_TRUE(process_state::reads_past(child, 1)); // "1\n" read, and nothing else
             ASSERT_EQ(write(terminal, "\n", 1), 1);
         }
         written += read_until_gone(terminal);

@@ -72,6 +72,7 @@ class PlayersConsole : public testing::Test {
     static constexpr const wchar_t* players_title = L"\u0418\u0433\u0440\u0438 - PowerShell";
 
     void SetUp() override {
+        _putenv("NO_COLOR="); // unset: the game's colours, unless a test asks otherwise
         console_ =
             CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -84,6 +85,7 @@ class PlayersConsole : public testing::Test {
     }
 
     void TearDown() override {
+        console::use({.colour = true, .control = true}); // as before open()
         if (console_ == INVALID_HANDLE_VALUE) return;
         SetStdHandle(STD_OUTPUT_HANDLE, standard_output_);
         CloseHandle(console_);
@@ -124,6 +126,24 @@ class PlayersConsole : public testing::Test {
     HANDLE standard_output_ = INVALID_HANDLE_VALUE;
     StringWriter out_;
 };
+
+// NO_COLOR: the player's colours stay, and the console is cleared in them;
+// the title is still the game's.
+TEST_F(PlayersConsole, KeepsThePlayersColoursWhereNoColorIsSet) {
+    _putenv("NO_COLOR=1");
+    console::open();
+    _putenv("NO_COLOR=");
+    console::set_title(out_, texts::latin.window_title);
+    console::clear(out_);
+    console::cvqt(out_, "Red");
+    out_ << "text" << console::endl;
+    EXPECT_EQ(attributes(), players_colours);
+    const Cells cells = all_cells();
+    EXPECT_TRUE(std::all_of(cells.attributes.begin(), cells.attributes.end(),
+                            [](WORD attribute) { return attribute == players_colours; }));
+    EXPECT_EQ(title(), wide(texts::latin.window_title));
+    console::close(out_);
+}
 
 TEST_F(PlayersConsole, IsTheGamesWhileItRuns) {
     console::open();
