@@ -38,6 +38,8 @@ export const editions = {
     gameOver: "[Igrata svarshi. Natisni Enter za nova igra.]", // in the terminal, when a game has ended
     noWebAssembly: "The game cannot run here: this browser does not run WebAssembly.",
     notLoaded: "The game could not be loaded:",
+    incomplete: "The game's download was cut short, so it was not started. Reload the page to fetch it again.",
+    slow: "The game is still on its way: the connection is slow. It starts as soon as it arrives.",
     stopped: "The game stopped:",
     // Shown by the stylesheet alone, before the edition is known: both
     // editions' words stand in the page.
@@ -56,6 +58,8 @@ export const editions = {
     gameOver: "[Играта свърши. Натисни Enter за нова игра.]",
     noWebAssembly: "Играта не може да върви тук: този браузър не изпълнява WebAssembly.",
     notLoaded: "Играта не можа да се зареди:",
+    incomplete: "Изтеглянето на играта прекъсна, затова тя не беше пусната. Презаредете страницата, за да се изтегли отново.",
+    slow: "Играта още се изтегля: връзката е бавна. Ще започне веднага щом пристигне.",
     stopped: "Играта спря:",
     notStarted: "Играта не можа да започне: скриптът на страницата не се изпълни. Презареждането на страницата може да помогне.",
     noScript: "Тумбарелоквинат се играе в тази страница с JavaScript, а той е изключен.",

@@ -41,16 +41,47 @@ function keepForOffline() {
   else setTimeout(register, 1000);
 }
 
-// The game's code, compiled by the browser as it downloads.
+// A download whose bytes are not the content its name names: cut short.
+class Incomplete extends Error {}
+
+// The start of the SHA-256 of `bytes`, as the site's build names files.
+async function nameHash(bytes) {
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  return [...digest.slice(0, 6)].map((byte) => byte.toString(16).padStart(2, "0")).join("");
+}
+
+// The game's code, compiled once its bytes are known to be whole: its name
+// holds the start of their SHA-256 (web/build-site.mjs). A download cut
+// short (a host that sends no length and closes early gives it as whole) is
+// never run, and is asked for once more past the HTTP cache, which may
+// hold the half file; the service worker answers 502 for one it found cut.
+// Where there is no digest to check with (a page not served over HTTPS or
+// from this machine), the bytes are taken as they come.
 async function compileGame(url) {
-  try {
-    return await WebAssembly.compileStreaming(fetch(url));
-  } catch {
-    // Not found, or served as something other than application/wasm.
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-    return WebAssembly.compile(await response.arrayBuffer());
+  const expected = url.pathname.match(/\.([0-9a-f]{12})\.wasm$/)?.[1];
+  for (const cache of ["default", "reload"]) {
+    const response = await fetch(url, { cache });
+    if (response.status === 502 && response.statusText === "Incomplete download") continue;
+    if (!response.ok) throw new Error(`${url.pathname}: ${response.status} ${response.statusText}`);
+    const bytes = await response.arrayBuffer();
+    if (!expected || !crypto.subtle || (await nameHash(bytes)) === expected) return WebAssembly.compile(bytes);
   }
+  throw new Incomplete(`${url.pathname}: the bytes that came are not the whole file`);
+}
+
+// Says, after a while without the game, that it is still on its way; the
+// page keeps waiting, and takes the words away once it has come or failed.
+function sayWhileSlow(edition, loading, after = 6000) {
+  const waiting = document.getElementById("waiting");
+  const timer = setTimeout(() => {
+    waiting.textContent = editions[edition].slow;
+    waiting.lang = editions[edition].lang;
+    waiting.hidden = false;
+  }, after);
+  loading.finally(() => {
+    clearTimeout(timer);
+    waiting.hidden = true;
+  });
 }
 
 async function main() {
@@ -68,6 +99,7 @@ async function main() {
     first: await game.readyGame(module),
   }));
   const loaded = loading.catch(() => {}); // said below, once the terminal is open
+  sayWhileSlow(edition, loaded);
 
   await applyStylesheets();
   await Promise.race([loaded, new Promise((resolve) => setTimeout(resolve, 50))]);
@@ -80,7 +112,8 @@ async function main() {
   try {
     game = await loading;
   } catch (error) {
-    showProblem(edition, (words) => `${words.notLoaded} ${error.message}`);
+    if (error instanceof Incomplete) showProblem(edition, (words) => `${words.incomplete} (${error.message})`);
+    else showProblem(edition, (words) => `${words.notLoaded} ${error.message}`);
     return;
   }
   keepForOffline();

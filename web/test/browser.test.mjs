@@ -43,6 +43,7 @@ import {
   screenOf,
   phone,
   serve,
+  serveMisbehaving,
   serveWithoutDates,
   setOffline,
   startRoundOfTwoDigits,
@@ -587,7 +588,7 @@ for (const scheme of ["light", "dark"]) {
 
 // Nothing moves while the page loads, at a desktop's size and a phone's,
 // upright and on its side: the terminal's box is there from the start.
-for (const viewport of [desktop.viewport, { width: 360, height: 640 }, { width: 800, height: 360 }]) {
+for (const viewport of [desktop.viewport, { width: 360, height: 640 }, { width: 800, height: 360 }, { width: 700, height: 380 }]) {
   test(`nothing moves as the page loads, at ${viewport.width} by ${viewport.height}`, async () => {
     const page = await openPage({ viewport }, {
       prepare: (page) =>
@@ -607,6 +608,7 @@ for (const viewport of [desktop.viewport, { width: 360, height: 640 }, { width: 
       return window.layoutShift;
     });
     assert.ok(score < 0.01, `layout shift ${score}`);
+    assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "dark", "the browser's own parts in light");
     await closeChecked(page);
   });
 }
@@ -1162,28 +1164,52 @@ describe("offline and installable", () => {
   const contentName = /^(.+)\.([0-9a-f]{12})(\.[a-z]+)$/;
 
   // Makes the site in `dir` another build, as a rebuild with changes in
-  // every file gives it: every file named after its content gets a new name
-  // (its hash), and every mention of it follows; the page says which build
-  // it is in its html element's data-build, its script in window.build, and
-  // its service worker keeps it under a cache of its own. Returns the new
-  // names.
+  // every file gives it: every file named after its content changes (a
+  // comment, a custom section of the .wasm, bytes after a PNG's end) and
+  // gets its new name, the start of its new SHA-256, as the site's build
+  // names it, and every mention of it follows; the page says which build it
+  // is in its html element's data-build, its script in window.build, and its
+  // service worker keeps it under a cache of its own. Returns the new names.
   async function rebuild(dir, build) {
     const files = (await readdir(dir, { recursive: true })).map((file) => file.split(sep).join("/"));
-    const names = new Map();
-    for (const file of files) {
-      const [, stem, hash, extension] = file.match(contentName) ?? [];
-      if (!stem) continue;
-      const rehashed = createHash("sha256").update(`${build} ${hash}`).digest("hex").slice(0, 12);
-      names.set(file, `${stem}.${rehashed}${extension}`);
-    }
-    for (const [from, to] of names) await rename(join(dir, from), join(dir, to));
+    const read = async (file) => readFile(join(dir, file));
     const edit = async (file, change) => writeFile(join(dir, file), change(await readFile(join(dir, file), "utf8")));
-    for (const file of ["index.html", "sw.js", "manifest.webmanifest", ...names.values()].filter((file) => /\.(html|js|webmanifest)$/.test(file)))
-      await edit(file, (text) => [...names].reduce((text, [from, to]) => text.replaceAll(from, to), text));
+    const textual = (file) => /\.(html|js|css|svg|webmanifest)$/.test(file);
+    let left = files.filter((file) => contentName.test(file));
+    for (const file of left) {
+      const bytes = await read(file);
+      const mark = Buffer.from(build);
+      const changed = file.endsWith(".wasm")
+        ? Buffer.concat([bytes, Buffer.from([0, mark.length + 1, mark.length]), mark]) // a custom section
+        : file.endsWith(".js")
+          ? Buffer.from(`${file.startsWith("main.") ? `window.build = ${JSON.stringify(build)};\n` : ""}${bytes}\n// ${build}\n`)
+          : textual(file)
+            ? Buffer.concat([bytes, Buffer.from(`\n/* ${build} */\n`)])
+            : Buffer.concat([bytes, mark]);
+      await writeFile(join(dir, file), changed);
+    }
+    const renamed = [];
+    while (left.length > 0) {
+      // A file is named once the names in it are final.
+      const texts = new Map(await Promise.all(left.map(async (file) => [file, textual(file) ? (await read(file)).toString("utf8") : ""])));
+      const ready = left.filter((file) => !left.some((other) => other !== file && texts.get(file).includes(other)));
+      assert.ok(ready.length > 0, `files that name each other: ${left}`);
+      const names = new Map();
+      for (const file of ready) {
+        const [, stem, , extension] = file.match(contentName);
+        const hash = createHash("sha256").update(await read(file)).digest("hex").slice(0, 12);
+        names.set(file, `${stem}.${hash}${extension}`);
+      }
+      for (const [from, to] of names) await rename(join(dir, from), join(dir, to));
+      const current = (await readdir(dir, { recursive: true })).map((file) => file.split(sep).join("/")).filter(textual);
+      for (const file of current)
+        await edit(file, (text) => [...names].reduce((text, [from, to]) => text.replaceAll(from, to), text));
+      renamed.push(...names.values());
+      left = left.filter((file) => !names.has(file));
+    }
     await edit("index.html", (html) => html.replace("<html ", `<html data-build="${build}" `));
-    await edit([...names.values()].find((file) => file.startsWith("main.")), (js) => `window.build = ${JSON.stringify(build)};\n${js}`);
     await edit("sw.js", (js) => js.replace(/(const cache = `\$\{copy\})[0-9a-f]{16}`/, `$1${build}\``));
-    return [...names.values()];
+    return renamed;
   }
 
   // Which build the page is, and the files named after their content that
@@ -1311,4 +1337,154 @@ describe("offline and installable", () => {
       { lay: twoCopies },
     );
   });
+
+  // A host that misbehaves (serveMisbehaving), the site laid in a fresh
+  // folder by `lay(dir)` and served at `mounts(dir)`, to `visit({ dir, host,
+  // page, offline })` in `engine`, and all taken down after.
+  async function withMisbehavingHost(
+    visit,
+    { lay = (dir) => cp(testSiteDir, dir, { recursive: true }), mounts = (dir) => ({ "/": dir }), engine = "Chromium" } = {},
+  ) {
+    const dir = await mkdtemp(join(tmpdir(), "tumbarelokvinat-site-"));
+    await lay(dir);
+    const host = await serveMisbehaving(mounts(dir));
+    const { page, offline, close } = await withServiceWorkers[engine]();
+    try {
+      await visit({ dir, host, page, offline });
+    } finally {
+      await close();
+      await host.stop();
+      await rm(dir, { recursive: true });
+    }
+  }
+
+  const isWasm = (path) => path.endsWith(".wasm");
+  const problemSaid = async (page) => {
+    await until(page, "a problem said", () => !document.getElementById("problem").hidden, null, { timeout: 15_000 });
+    return page.evaluate(() => document.getElementById("problem").textContent);
+  };
+  // The files of the page's caches whose bytes are not what their names say.
+  const brokenKept = (page) =>
+    page.evaluate(async () => {
+      const broken = [];
+      for (const name of await caches.keys())
+        for (const request of await (await caches.open(name)).keys()) {
+          const expected = new URL(request.url).pathname.match(/\.([0-9a-f]{12})\.[a-z]+$/)?.[1];
+          if (!expected) continue;
+          const bytes = await (await (await caches.open(name)).match(request)).arrayBuffer();
+          const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+          const hex = [...digest.slice(0, 6)].map((byte) => byte.toString(16).padStart(2, "0")).join("");
+          if (hex !== expected) broken.push(request.url);
+        }
+      return broken;
+    });
+
+  for (const engine of engines.map((engine) => engine.name)) {
+    test(`a .wasm cut short is never run, and is said so; once it is whole, a reload plays, in ${engine}`, async () => {
+      await withMisbehavingHost(
+        async ({ host, page }) => {
+          host.cut = isWasm;
+          await page.goto(host.url);
+          const said = await problemSaid(page);
+          assert.ok(said.startsWith(editions.latin.incomplete), said);
+          assert.equal(await page.evaluate(() => window.terminal.buffer.active.getLine(1)?.translateToString(true) ?? ""), "", "something ran");
+          host.cut = () => false;
+          await page.reload();
+          await menuOf(page, "the menu once the file is whole");
+        },
+        { engine },
+      );
+    });
+
+    test(`under an older build's worker, a new build's .wasm cut short is never kept; once whole, a reload plays, in ${engine}`, async () => {
+      await withMisbehavingHost(
+        async ({ dir, host, page }) => {
+          await page.goto(host.url);
+          await inCharge(page);
+          await menuOf(page, "the first build's menu");
+          await rebuild(dir, "rebuilt");
+          host.cut = isWasm;
+          await page.reload();
+          const said = await problemSaid(page);
+          assert.ok(said.startsWith(editions.latin.incomplete), said);
+          assert.deepEqual(await brokenKept(page), [], "a file kept that is not what its name says");
+          host.cut = () => false;
+          await page.reload();
+          await menuOf(page, "the new build's menu once its file is whole");
+          assert.equal((await whatRuns(page)).build, "rebuilt");
+          assert.deepEqual(await brokenKept(page), []);
+        },
+        { engine },
+      );
+    });
+
+    test(`a .wasm that does not come is said plainly, and the game starts once it comes, in ${engine}`, async () => {
+      await withMisbehavingHost(
+        async ({ host, page }) => {
+          host.stalls = isWasm;
+          await page.goto(host.url, { waitUntil: "domcontentloaded" });
+          await until(page, "the word that the game is slow", () => !document.getElementById("waiting").hidden, null, { timeout: 15_000 });
+          assert.equal(await page.evaluate(() => document.getElementById("waiting").textContent), editions.latin.slow);
+          host.stalls = () => false;
+          host.release();
+          await menuOf(page, "the menu once the game came");
+          assert.equal(await page.evaluate(() => document.getElementById("waiting").hidden), true, "the word stays");
+        },
+        { engine },
+      );
+    });
+
+    test(`the offline page is the game's, whatever else was opened in its folder, in ${engine}`, async () => {
+      await withMisbehavingHost(
+        async ({ host, page, offline }) => {
+          await page.goto(host.url);
+          await inCharge(page);
+          await menuOf(page, "the menu");
+          await page.goto(`${host.url}vendor/xterm/LICENSE`);
+          await offline(true);
+          await page.goto(host.url);
+          await menuOf(page, "the game, offline, after the licence was opened");
+        },
+        { engine },
+      );
+    });
+
+    test(`a copy of the site and another in a folder below each play offline as themselves, in ${engine}`, async () => {
+      const twoCopies = async (dir) => {
+        await cp(testSiteDir, join(dir, "a"), { recursive: true });
+        await cp(testSiteDir, join(dir, "b"), { recursive: true });
+        const index = join(dir, "b", "index.html");
+        await writeFile(index, (await readFile(index, "utf8")).replace("<html ", '<html data-copy="b" '));
+      };
+      await withMisbehavingHost(
+        async ({ host, page, offline }) => {
+          const copy = () => page.evaluate(() => document.documentElement.dataset.copy ?? "a");
+          await page.goto(host.url);
+          await inCharge(page);
+          await menuOf(page, "the first copy's menu");
+          await page.goto(`${host.url}games/b/`);
+          await menuOf(page, "the second copy's menu");
+          assert.equal(await copy(), "b");
+          await until(
+            page,
+            "the second copy's own worker",
+            async () => {
+              const own = await navigator.serviceWorker.getRegistration();
+              return own?.scope.endsWith("/games/b/") && own.active !== null;
+            },
+            null,
+            { timeout: 15_000 },
+          );
+          await offline(true);
+          await page.goto(host.url);
+          await menuOf(page, "the first copy's menu, offline");
+          assert.equal(await copy(), "a");
+          await page.goto(`${host.url}games/b/`);
+          await menuOf(page, "the second copy's menu, offline");
+          assert.equal(await copy(), "b");
+        },
+        { lay: twoCopies, mounts: (dir) => ({ "/": join(dir, "a"), "/games/b/": join(dir, "b") }), engine },
+      );
+    });
+  }
 });

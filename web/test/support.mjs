@@ -183,6 +183,62 @@ export async function serveWithoutDates(dir) {
   };
 }
 
+// A static host that misbehaves as real ones do, at the test's word. It
+// serves each folder of `mounts` ({ "/": dir, "/games/b/": other }) with a
+// date a year old and no word on caching, so that a browser keeps what it
+// gets, fresh by its own reckoning. A path for which `host.cut(path)` holds
+// comes with no length and half its bytes, the connection then closed (a
+// proxy, a restart, a phone's handover), which a browser takes as the whole
+// file; one for which `host.stalls(path)` holds is not answered until
+// host.release().
+export async function serveMisbehaving(mounts) {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+    ".svg": "image/svg+xml", ".png": "image/png", ".webmanifest": "application/manifest+json" };
+  const aYearAgo = new Date(Date.now() - 365 * 86_400_000).toUTCString();
+  const held = [];
+  const host = {
+    cut: () => false,
+    stalls: () => false,
+    release() {
+      for (const answer of held.splice(0)) answer();
+    },
+  };
+  const server = createServer(async (request, response) => {
+    const path = decodeURIComponent(new URL(request.url, "http://here").pathname);
+    const mount = Object.keys(mounts).sort((a, b) => b.length - a.length).find((folder) => path.startsWith(folder));
+    let file = path.slice(mount.length);
+    if (file === "" || file.endsWith("/")) file += "index.html";
+    let body;
+    try {
+      body = await readFile(join(mounts[mount], normalize(file)));
+    } catch {
+      response.writeHead(404).end();
+      return;
+    }
+    const type = types[extname(file)] ?? (extname(file) === "" ? "text/plain" : "application/octet-stream"); // a LICENSE
+    const headers = { "content-type": type, "last-modified": aYearAgo };
+    const answer = () => {
+      if (!host.cut(path)) {
+        response.writeHead(200, { ...headers, "content-length": body.length }).end(body);
+        return;
+      }
+      const head = ["HTTP/1.1 200 OK", ...Object.entries(headers).map(([name, value]) => `${name}: ${value}`), "connection: close", "", ""];
+      request.socket.end(Buffer.concat([Buffer.from(head.join("\r\n")), body.subarray(0, body.length >> 1)]));
+    };
+    if (host.stalls(path)) held.push(answer);
+    else answer();
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  host.url = `http://127.0.0.1:${server.address().port}/`;
+  host.stop = () => {
+    held.length = 0;
+    const closed = new Promise((resolve) => server.close(resolve));
+    server.closeAllConnections();
+    return closed;
+  };
+  return host;
+}
+
 // With `languages` ("bg-BG"), a Firefox whose preferred languages are those.
 export function launchFirefox({ languages } = {}) {
   return puppeteer.launch({
