@@ -45,7 +45,7 @@ test: ## the game's unit, process and pseudo-terminal tests
 test-package: ## the Debian package, built twice and checked
 	$(NEED) test-package
 	$(call BUILD,$(PRESET))
-	ctest --preset $(PRESET) -L package
+	ctest --preset $(PRESET) -L package --verbose
 
 # The whole suite again, built with AddressSanitizer and UBSan.
 sanitize: ## the tests again, built with AddressSanitizer and UBSan

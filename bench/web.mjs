@@ -1,8 +1,8 @@
 // Measures the web page (make web first) as a visitor waits for it, in
-// headless Chromium, beside a yardstick: a page that only opens the same
-// terminal (web/terminal.js: the same xterm.js with the same options,
-// screen-reader mode included) and writes the same menu bytes, built here
-// in a folder of its own. Prints; asserts nothing.
+// headless Chromium, beside a yardstick: the bare page, which only links
+// xterm.js's stylesheet, loads its module, makes a terminal with the page's
+// options (read from the page), opens it and writes the same menu bytes,
+// built here in a folder of its own. Prints; asserts nothing.
 //
 //   node bench/web.mjs [RUNS]     (make bench-web)
 //
@@ -18,11 +18,10 @@
 import { cp, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 import { runGame } from "../web/game.js";
 import { siteFiles } from "../web/site.mjs";
-import { editions, gameOver } from "../web/look.js";
+import { gameOver } from "../web/look.js";
 import { latin } from "../web/test/texts.mjs";
 import { chord, chromiumPage, inSite, launchChromium, serve, siteDir } from "../web/test/support.mjs";
 
@@ -66,14 +65,28 @@ async function menuBytes() {
   return [...Buffer.from(menu.replaceAll("\n", "\r\n"), "latin1")];
 }
 
-async function buildYardstick(dir) {
-  // xterm.js and its stylesheet as the page has them, under their own names.
+// The options the page's terminal was made with, read from the page itself
+// (xterm.js keeps them), for the yardstick to make its own with.
+async function pageTerminalOptions(browser, url) {
+  const page = await chromiumPage(browser, { viewport: { width: 1000, height: 640 } });
+  try {
+    await page.goto(url);
+    await page.waitForFunction(() => window.terminal);
+    return await page.evaluate(() => {
+      const { cols, rows, cursorBlink, fontFamily, fontSize, screenReaderMode, theme, windowOptions } = window.terminal.options;
+      return { cols, rows, cursorBlink, fontFamily, fontSize, screenReaderMode, theme, windowOptions };
+    });
+  } finally {
+    await page.close();
+  }
+}
+
+// The bare page: xterm.js's stylesheet by one <link rel="stylesheet">, its
+// module, a terminal made with the page's options and opened, and the
+// menu's bytes written. Nothing of the page's own.
+async function buildYardstick(dir, options) {
   for (const file of ["vendor/xterm/xterm.js", "vendor/xterm/xterm.css"])
     await cp(join(siteDir, await inSite(siteDir, file)), join(dir, file));
-  // The page has terminal.js (and the look it takes) bundled into its
-  // main.js; this page loads them as they are.
-  for (const module of ["terminal.js", "look.js"])
-    await cp(fileURLToPath(new URL(`../web/${module}`, import.meta.url)), join(dir, module));
   await writeFile(
     join(dir, "index.html"),
     `<!doctype html>
@@ -82,17 +95,16 @@ async function buildYardstick(dir) {
   <meta charset="utf-8">
   <meta name="viewport" content="width=device-width, initial-scale=1">
   <title>Tumbarelokvinat: the yardstick</title>
-  <link rel="preload" href="vendor/xterm/xterm.css" as="style">
-  <script type="importmap">{ "imports": { "@xterm/xterm": "./vendor/xterm/xterm.js" } }</script>
-  <link rel="modulepreload" href="vendor/xterm/xterm.js">
+  <link rel="stylesheet" href="vendor/xterm/xterm.css">
   <script type="module">
-    import { applyStylesheets, openTerminal } from "./terminal.js";
-    await applyStylesheets();
-    window.terminal = openTerminal(document.getElementById("screen"), { label: ${JSON.stringify(editions.latin.terminal)} });
-    window.terminal.write(new Uint8Array(${JSON.stringify(await menuBytes())}));
+    import { Terminal } from "./vendor/xterm/xterm.js";
+    const terminal = new Terminal(${JSON.stringify(options)});
+    terminal.open(document.getElementById("screen"));
+    window.terminal = terminal;
+    terminal.write(new Uint8Array(${JSON.stringify(await menuBytes())}));
   </script>
 </head>
-<body><main><div id="screen"></div></main></body>
+<body><div id="screen"></div></body>
 </html>
 `,
   );
@@ -209,11 +221,11 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const ms = (value) => `${Math.round(value)} ms`;
 
 const weight = await weigh();
-const yardstickDir = await mkdtemp(join(tmpdir(), "tumbarelokvinat-yardstick-"));
-await buildYardstick(yardstickDir);
 const site = await serve(siteDir);
-const yardstick = await serve(yardstickDir);
 const browser = await launchChromium();
+const yardstickDir = await mkdtemp(join(tmpdir(), "tumbarelokvinat-yardstick-"));
+await buildYardstick(yardstickDir, await pageTerminalOptions(browser, site.url));
+const yardstick = await serve(yardstickDir);
 const page = [];
 const alone = [];
 const slow = [];
@@ -244,7 +256,7 @@ console.log(`| the whole site, as stored | ${kib(weight.raw)} | |`);
 console.log(`| tumbarelokvinat.wasm | ${kib(weight.wasm.raw)} | 100 KiB |`);
 console.log(`| tumbarelokvinat.wasm, gzipped | ${kib(weight.wasm.gzipped)} | |`);
 console.log(`| navigation to the menu, first visit (median of ${runs}) | ${ms(pageMenu)} | |`);
-console.log(`| the yardstick: the same terminal and menu bytes alone (median of ${runs}) | ${ms(aloneMenu)} | |`);
+console.log(`| the yardstick: the bare page, xterm.js and the menu bytes alone (median of ${runs}) | ${ms(aloneMenu)} | |`);
 console.log(`| the page against the yardstick | ${(pageMenu / aloneMenu).toFixed(2)} | 1.15 at most |`);
 // Where the difference goes: each step's median, from navigation.
 const steps = (visits, keys) => keys.map((key) => ms(median(visits.map((v) => v[key])))).join(", ");

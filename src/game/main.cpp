@@ -25,8 +25,10 @@ int main() {
     // Output that could not be written is a failure, however the game ended,
     // said as command-line programs say it.
     if (!out) {
-        std::fprintf(stderr, "tumbarelokvinat: write error: %s\n",
-                     std::strerror(console::standard_output_error()));
+        // Piece by piece: printf's formatting would add 14 KiB to the page's .wasm.
+        std::fputs("tumbarelokvinat: write error: ", stderr);
+        std::fputs(std::strerror(console::standard_output_error()), stderr);
+        std::fputc('\n', stderr);
         return EXIT_FAILURE;
     }
     return status;
