@@ -656,6 +656,72 @@ for (const { name, skip, open, close = (page) => page.close() } of desktops) {
   });
 }
 
+// Where the heading and the terminal stand at every frame from the first,
+// recorded in the page until it is asked for them.
+function watchPositions() {
+  window.positions = [];
+  const frame = () => {
+    const heading = document.querySelector("h1");
+    const screen = document.getElementById("screen");
+    if (heading && screen) {
+      const [h, s] = [heading.getBoundingClientRect(), screen.getBoundingClientRect()];
+      window.positions.push([h.left, h.top, s.left, s.top, s.width]);
+    }
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}
+
+// Nothing moves from the first frame on in a window with classic
+// scrollbars, short ones included (a laptop with the browser's bars, a
+// phone on its side), and the browser's own scrollbar, where there is one,
+// is dark.
+const windowed = [
+  {
+    name: "Chromium in a window",
+    skip: !process.env.DISPLAY && "no X display (make test-web runs the tests under Xvfb)",
+    async open(viewport) {
+      const browser = await launchChromium({ windowed: true });
+      const page = await browser.newPage();
+      page.close = () => browser.close();
+      await page.setViewport(viewport);
+      return page;
+    },
+  },
+  {
+    name: "Firefox ESR",
+    skip: false,
+    async open(viewport) {
+      const page = await firefox.newPage();
+      await page.setViewport(viewport);
+      return page;
+    },
+  },
+];
+for (const { name, skip, open } of windowed)
+  for (const viewport of [{ width: 800, height: 600 }, { width: 1280, height: 400 }, { width: 700, height: 380 }]) {
+    test(`nothing moves from the first frame at ${viewport.width} by ${viewport.height}, in ${name}`, { skip }, async () => {
+      const page = await open(viewport);
+      try {
+        await page.evaluateOnNewDocument(watchPositions);
+        await page.goto(server.url);
+        await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
+        await until(page, "the switch", () => !document.getElementById("edition").hidden);
+        const positions = await page.evaluate(async () => {
+          await document.fonts.ready;
+          await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+          return window.positions;
+        });
+        const [first] = positions;
+        const moved = positions.map((at) => Math.max(...at.map((value, i) => Math.abs(value - first[i]))));
+        assert.ok(Math.max(...moved) <= 0.5, `moved by ${Math.max(...moved)} px: ${JSON.stringify([first, positions.at(-1)])}`);
+        assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).colorScheme), "dark");
+      } finally {
+        await page.close();
+      }
+    });
+  }
+
 // A line longer than the game reads at once ends the game at its first
 // letter (x quits); the rest of it was typed for that game, not the next, and
 // the line saying the game has ended stays until Enter is pressed anew.
