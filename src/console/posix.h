@@ -13,7 +13,6 @@
 
 #include "console.h"
 #include "streams.h"
-#include "text_stream.h"
 
 #include <cstddef>
 #ifndef __wasi__
@@ -95,7 +94,8 @@ class TerminalInput : public internal::StandardInput {
         : StandardInput(read), out_(out) {}
 
   protected:
-    std::size_t more(char* into, std::size_t room) override;
+    void before_read() override;
+    void read_in(std::string_view input) override;
 
   private:
     Writer& out_;

@@ -74,15 +74,26 @@ class StandardInput : public Reader {
     explicit StandardInput(ReadText read = read_text) : read_(read) {}
 
   protected:
-    std::size_t more(char* into, std::size_t room) override {
+    std::size_t more(char* into, std::size_t room) final {
         for (;;) {
+            before_read();
             const long got = read_(into, static_cast<unsigned>(room));
-            if (got > 0) return static_cast<std::size_t>(got);
+            if (got > 0) {
+                const auto size = static_cast<std::size_t>(got);
+                read_in({into, size});
+                return size;
+            }
             if (got < 0 && errno == EINTR) continue; // a signal handled: read again
             return 0;
         }
     }
 
+    // What a POSIX terminal's input does around each read (streams_posix.cpp):
+    // wait for input, and tell the line tracker what was read.
+    virtual void before_read() {}
+    virtual void read_in(std::string_view) {}
+
+  private:
     ReadText read_;
 };
 

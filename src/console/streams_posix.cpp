@@ -23,19 +23,14 @@ bool TerminalOutput::hand_on(std::string_view text) {
     return true;
 }
 
-std::size_t TerminalInput::more(char* into, std::size_t room) {
-    if (!tracking()) return StandardInput::more(into, room);
-    for (;;) {
-        wait_for_input(out_);
-        const long got = read_(into, static_cast<unsigned>(room));
-        if (got > 0) {
-            const auto size = static_cast<std::size_t>(got);
-            line::typed({into, size});
-            return size;
-        }
-        if (got < 0 && errno == EINTR) continue; // stopped and continued: wait again
-        return 0;
-    }
+// A read interrupted by a stop comes here again after fg: the wait shows
+// the line once more first.
+void TerminalInput::before_read() {
+    if (tracking()) wait_for_input(out_);
+}
+
+void TerminalInput::read_in(std::string_view input) {
+    if (tracking()) line::typed(input);
 }
 
 } // namespace posix

@@ -156,17 +156,19 @@ export async function inSite(dir, where) {
   return folder + found[0];
 }
 
+// What the tests' own hosts say each file of the site is.
+const contentTypes = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+  ".svg": "image/svg+xml", ".png": "image/png", ".webmanifest": "application/manifest+json" };
+
 // A static host that sends no dates at all (no Last-Modified, no ETag), as
 // some do: a browser then has nothing to revalidate a file with.
 export async function serveWithoutDates(dir) {
-  const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-    ".svg": "image/svg+xml", ".png": "image/png", ".webmanifest": "application/manifest+json" };
   const server = createServer(async (request, response) => {
     let path = decodeURIComponent(new URL(request.url, "http://here").pathname);
     if (path.endsWith("/")) path += "index.html";
     try {
       const body = await readFile(join(dir, normalize(path)));
-      response.writeHead(200, { "content-type": types[extname(path)] ?? "application/octet-stream" });
+      response.writeHead(200, { "content-type": contentTypes[extname(path)] ?? "application/octet-stream" });
       response.end(body);
     } catch {
       response.writeHead(404).end();
@@ -192,8 +194,6 @@ export async function serveWithoutDates(dir) {
 // file; one for which `host.stalls(path)` holds is not answered until
 // host.release().
 export async function serveMisbehaving(mounts) {
-  const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-    ".svg": "image/svg+xml", ".png": "image/png", ".webmanifest": "application/manifest+json" };
   const aYearAgo = new Date(Date.now() - 365 * 86_400_000).toUTCString();
   const held = [];
   const host = {
@@ -215,7 +215,7 @@ export async function serveMisbehaving(mounts) {
       response.writeHead(404).end();
       return;
     }
-    const type = types[extname(file)] ?? (extname(file) === "" ? "text/plain" : "application/octet-stream"); // a LICENSE
+    const type = contentTypes[extname(file)] ?? (extname(file) === "" ? "text/plain" : "application/octet-stream"); // a LICENSE
     const headers = { "content-type": type, "last-modified": aYearAgo };
     const answer = () => {
       if (!host.cut(path)) {
