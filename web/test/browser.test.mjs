@@ -39,6 +39,7 @@ import {
   launchFirefox,
   linesOf,
   menuPrompt,
+  pause,
   playRoundByHalving,
   screenOf,
   phone,
@@ -542,6 +543,24 @@ async function samePixels(page, first, second) {
   return (await shot(first)).equals(await shot(second));
 }
 
+// Waits until two clips of a page look the same (or, with `same` false,
+// differ): a change of class reaches the screen a frame or more later on a
+// busy machine. On failure it names what the cursor was and where the focus.
+async function untilPixels(page, what, first, second, same) {
+  const deadline = Date.now() + 5000;
+  while ((await samePixels(page, first, second)) !== same) {
+    if (Date.now() > deadline) {
+      const state = await page.evaluate(() => ({
+        cursor: document.querySelector(".xterm-cursor")?.className,
+        focused: document.hasFocus(),
+        active: document.activeElement?.className,
+      }));
+      assert.fail(`${what} (cursor "${state.cursor}", page focused: ${state.focused}, focus on "${state.active}")`);
+    }
+    await pause(50);
+  }
+}
+
 // Where a contrast theme is on, light or dark: the terminal's edge shows once
 // the focus has left it, and so does the change of its cursor, filled while
 // it has the focus and an outline after.
@@ -575,13 +594,13 @@ for (const scheme of ["light", "dark"]) {
     await page.click(".xterm-screen");
     await until(page, "the cursor filled", () => document.querySelector(".xterm-cursor-block") !== null);
     const focused = await places();
-    assert.ok(!(await samePixels(page, middle(focused.cursor), middle(focused.blank))), "the cursor is not filled with the focus");
+    await untilPixels(page, "the cursor is not filled with the focus", middle(focused.cursor), middle(focused.blank), false);
     await page.click("h1"); // the focus leaves the terminal
     await until(page, "the cursor drawn as an outline", () => document.querySelector(".xterm-cursor-outline") !== null);
     const unfocused = await places();
-    assert.ok(await samePixels(page, middle(unfocused.cursor), middle(unfocused.blank)), "the cursor stays filled without the focus");
-    assert.ok(!(await samePixels(page, whole(unfocused.cursor), whole(unfocused.blank))), "no cursor shows without the focus");
-    assert.ok(!(await samePixels(page, unfocused.edge, unfocused.outside)), "the terminal has no edge without the focus");
+    await untilPixels(page, "the cursor stays filled without the focus", middle(unfocused.cursor), middle(unfocused.blank), true);
+    await untilPixels(page, "no cursor shows without the focus", whole(unfocused.cursor), whole(unfocused.blank), false);
+    await untilPixels(page, "the terminal has no edge without the focus", unfocused.edge, unfocused.outside, false);
     await closeChecked(page);
   });
 }

@@ -266,7 +266,7 @@ export async function screenOf(page) {
   return (await linesOf(page)).join("\n").trimEnd();
 }
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Waits until `seen` holds for the terminal's lines; fails showing them.
 export async function waitFor(page, what, seen, timeout = 5000) {
