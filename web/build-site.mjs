@@ -36,14 +36,22 @@ const files = new Map(); // every file of the site: where → its bytes
 const text = (where) => files.get(where).toString("utf8");
 const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
 
+// The page's modules, as two bundles that may share code (main.js and
+// game.js), and mend.js alone: it must run where main.js did not.
 async function bundle() {
-  const entries = siteFiles.filter(({ from, role }) => !from && (role === "start" || role === "game"));
+  const together = siteFiles.filter(({ from, role }) => !from && (role === "start" || role === "game"));
+  const alone = siteFiles.filter(({ role }) => role === "mend");
+  await bundleEntries(together, { splitting: true });
+  for (const entry of alone) await bundleEntries([entry], { splitting: false });
+}
+
+async function bundleEntries(entries, { splitting }) {
   const imported = siteFiles.filter(({ importedAs }) => importedAs);
   const { outputFiles } = await esbuild.build({
     absWorkingDir: here,
     entryPoints: entries.map(({ where }) => where),
     bundle: true,
-    splitting: true,
+    splitting,
     format: "esm",
     alias: Object.fromEntries(imported.map(({ importedAs, where }) => [importedAs, `./${where}`])),
     external: imported.map(({ where }) => `./${where}`),
@@ -119,7 +127,7 @@ function rename(names) {
 function nameAfterContent() {
   const fixed = new Set(["manifest.webmanifest"]);
   let left = siteFiles
-    .filter(({ where, role }) => ["start", "game", "wasm", "file"].includes(role) && !fixed.has(where))
+    .filter(({ where, role }) => ["start", "game", "wasm", "mend", "file"].includes(role) && !fixed.has(where))
     .map(({ where }) => where);
   while (left.length > 0) {
     const ready = left.filter(
@@ -136,12 +144,30 @@ function nameAfterContent() {
   }
 }
 
+// Every script, stylesheet and preload of the page with the digest of its
+// file (Subresource Integrity): the browser runs, applies and hands on none
+// whose bytes are not that content, such as a download cut short. Not the
+// .wasm's preload: Firefox hands a preload with a digest to no fetch, and
+// main.js checks the .wasm against its name before compiling it.
+function checkOnArrival() {
+  const tag = /<(script|link)\b[^>]*?\b(?:src|href)="([^"]+)"[^>]*>/g;
+  const page = text("index.html").replace(tag, (found, element, where) => {
+    if (!files.has(where) || found.includes(" integrity=")) return found;
+    if (element === "link" && !/\brel="(?:modulepreload|preload|stylesheet)"/.test(found)) return found;
+    if (found.includes(' as="fetch"')) return found;
+    const digest = createHash("sha384").update(files.get(where)).digest("base64");
+    return found.replace(/>$/, ` integrity="sha384-${digest}">`);
+  });
+  files.set("index.html", Buffer.from(page));
+}
+
 const values = { page_colour: palette.page, style: `${customProperties()}\n${await readFile(join(here, "style.css"), "utf8")}`.trim(), ...pageWords() };
 await bundle();
 await copyAndFill(values);
 await writePage(values);
 await writeServiceWorker();
 nameAfterContent();
+checkOnArrival();
 
 await rm(site, { recursive: true, force: true });
 for (const [where, bytes] of files) {

@@ -15,6 +15,7 @@
 import { chosenEdition, offerEditions, showPageIn } from "./edition.js";
 import { editions } from "./look.js";
 import { Pty } from "./pty.js";
+import { forgetReload, reloadOnce } from "./reload-once.js";
 import { applyStylesheets, openTerminal, widthsOf } from "./terminal.js";
 
 
@@ -42,32 +43,93 @@ function keepForOffline() {
 }
 
 // A download whose bytes are not the content its name names: cut short.
-class Incomplete extends Error {}
-
-// The start of the SHA-256 of `bytes`, as the site's build names files.
-async function nameHash(bytes) {
-  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
-  return [...digest.slice(0, 6)].map((byte) => byte.toString(16).padStart(2, "0")).join("");
-}
-
-// The game's code, compiled once its bytes are known to be whole: its name
-// holds the start of their SHA-256 (web/build-site.mjs). A download cut
-// short (a host that sends no length and closes early gives it as whole) is
-// never run, and is asked for once more past the HTTP cache, which may
-// hold the half file; the service worker answers 502 for one it found cut.
-// Where there is no digest to check with (a page not served over HTTPS or
-// from this machine), the bytes are taken as they come.
-async function compileGame(url) {
-  const expected = url.pathname.match(/\.([0-9a-f]{12})\.wasm$/)?.[1];
-  for (const cache of ["default", "reload"]) {
-    const response = await fetch(url, { cache });
-    if (response.status === 502 && response.statusText === "Incomplete download") continue;
-    if (!response.ok) throw new Error(`${url.pathname}: ${response.status} ${response.statusText}`);
-    const bytes = await response.arrayBuffer();
-    if (!expected || !crypto.subtle || (await nameHash(bytes)) === expected) return WebAssembly.compile(bytes);
+class Incomplete extends Error {
+  constructor(url) {
+    super(`${url.pathname}: the bytes that came are not the whole file`);
   }
-  throw new Incomplete(`${url.pathname}: the bytes that came are not the whole file`);
 }
+
+// The digest index.html gives for the file at `url` (integrity="…"), if any.
+function integrityOf(url) {
+  return [...document.querySelectorAll("[integrity]")].find((element) => (element.src || element.href) === url.href)?.integrity ?? "";
+}
+
+// Whether the bytes of `response` are the content its name names (the
+// start of their SHA-256, as the site's build names files). Where there is
+// no digest to check with (a page not served over HTTPS or from this
+// machine), they are taken as they come.
+async function namedContent(response, url) {
+  const expected = url.pathname.match(/\.([0-9a-f]{12})\.[a-z]+$/)?.[1];
+  if (!expected || !crypto.subtle) return true;
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", await response.clone().arrayBuffer()));
+  return [...digest.slice(0, 6)].map((byte) => byte.toString(16).padStart(2, "0")).join("") === expected;
+}
+
+// The file at `url`, once its bytes are known to be whole: checked by the
+// browser against the digest index.html gives for it, or else against its
+// name. A download cut short (a host that sends no length and closes early
+// gives it as whole) is never handed on, and is asked for once more past
+// the HTTP cache, which may hold the half file and then holds the whole
+// one. Where both fail, the file was cut short if bytes come at all (the
+// service worker answers 502 for a file it found cut); else the network
+// failed.
+async function fetchWhole(url) {
+  const integrity = integrityOf(url);
+  let failure;
+  for (const cache of ["default", "reload"]) {
+    const response = await fetch(url, { cache, integrity }).catch((error) => {
+      failure = error;
+      return null;
+    });
+    if (response?.ok && (integrity || (await namedContent(response, url)))) return response;
+  }
+  const came = await fetch(url, { cache: "force-cache" }).catch(() => null);
+  if (came === null) throw failure ?? new TypeError(`${url.pathname}: no answer`);
+  if (came.ok || came.statusText === "Incomplete download") throw new Incomplete(url);
+  throw new Error(`${url.pathname}: ${came.status} ${came.statusText}`);
+}
+
+// What became of a file that did not load, asked for again: "whole" (it
+// comes whole now, past the HTTP cache if need be, which then holds it
+// whole), "cut" (it comes cut short again) or "missing" (it does not come).
+async function askedAgain(url) {
+  return fetchWhole(url).then(
+    () => "whole",
+    (error) => (error instanceof Incomplete ? "cut" : "missing"),
+  );
+}
+
+// mend.js (see there) mends this script's files where this did not run;
+// were it the one cut short, this mends it, once the page has loaded.
+function mendTheMender() {
+  const check = () => {
+    const mend = document.getElementById("mend");
+    if (mend && !("ran" in mend.dataset)) askedAgain(new URL(mend.src));
+  };
+  if (document.readyState === "complete") check();
+  else addEventListener("load", check, { once: true });
+}
+
+// game.js, or why it did not come: a download cut short is said so.
+async function importGame() {
+  try {
+    return await import("./game.js");
+  } catch (error) {
+    throw await whyNotLoaded(new URL("./game.js", import.meta.url), error);
+  }
+}
+
+// Why the file at `url` did not load (`error`, unless it was cut short). A
+// file that comes whole now is run by loading the page once more.
+async function whyNotLoaded(url, error) {
+  const found = await askedAgain(url);
+  if (found === "missing") return error;
+  if (found === "whole" && reloadOnce()) return new Reloading();
+  return new Incomplete(url);
+}
+
+// Thrown where the page is loading anew: there is nothing more to say.
+class Reloading extends Error {}
 
 // Says, after a while without the game, that it is still on its way; the
 // page keeps waiting, and takes the words away once it has come or failed.
@@ -88,12 +150,15 @@ async function main() {
   document.getElementById("not-started")?.remove(); // the script runs
   let edition = chosenEdition();
   showPageIn(edition);
+  mendTheMender();
   if (typeof WebAssembly !== "object") {
     showProblem(edition, (words) => words.noWebAssembly);
     return;
   }
-  const compiling = compileGame(new URL("tumbarelokvinat.wasm", import.meta.url));
-  const loading = Promise.all([import("./game.js"), compiling]).then(async ([game, module]) => ({
+  const compiling = fetchWhole(new URL("tumbarelokvinat.wasm", import.meta.url))
+    .then((response) => response.arrayBuffer())
+    .then((bytes) => WebAssembly.compile(bytes));
+  const loading = Promise.all([importGame(), compiling]).then(async ([game, module]) => ({
     ...game,
     module,
     first: await game.readyGame(module),
@@ -101,7 +166,15 @@ async function main() {
   const loaded = loading.catch(() => {}); // said below, once the terminal is open
   sayWhileSlow(edition, loaded);
 
-  await applyStylesheets();
+  for (const failed of await applyStylesheets()) {
+    const why = await whyNotLoaded(new URL(failed), null);
+    if (why instanceof Reloading) return;
+    if (why instanceof Incomplete) {
+      forgetReload();
+      showProblem(edition, (words) => `${words.incomplete} (${why.message})`);
+      return;
+    }
+  }
   await Promise.race([loaded, new Promise((resolve) => setTimeout(resolve, 50))]);
   const terminal = openTerminal(document.getElementById("screen"), { label: editions[edition].terminal });
   window.terminal = terminal; // for scripts and tests that read the screen
@@ -112,10 +185,13 @@ async function main() {
   try {
     game = await loading;
   } catch (error) {
+    if (error instanceof Reloading) return;
+    forgetReload();
     if (error instanceof Incomplete) showProblem(edition, (words) => `${words.incomplete} (${error.message})`);
     else showProblem(edition, (words) => `${words.notLoaded} ${error.message}`);
     return;
   }
+  forgetReload();
   keepForOffline();
 
   // A switch of edition starts a new game in it at once: the game that runs

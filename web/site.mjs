@@ -12,8 +12,9 @@
 //               for at once; game: an ES module only the game needs, asked
 //               for at once too, after the terminal's files (so that on a
 //               slow line they come first); wasm: the game itself, asked
-//               for at once too, after both; page: the page,
-//               kept as ./; worker: the service worker, which the browser
+//               for at once too, after both; mend: the page's second
+//               script, which mends what was cut short when the first did
+//               not run, bundled on its own (mend.js); page: the page, kept as ./; worker: the service worker, which the browser
 //               keeps; file: anything else the page uses; extra: there for
 //               the reader (licences, source maps), never loaded by the page
 //   importedAs  for a package's module that the page's modules import by its
@@ -24,6 +25,7 @@ export const siteFiles = [
   { where: "sw.js", role: "worker" },
   { where: "tumbarelokvinat.wasm", role: "wasm" },
   { where: "main.js", role: "start" },
+  { where: "mend.js", role: "mend" },
   { where: "vendor/xterm/xterm.js", from: "@xterm/xterm/lib/xterm.mjs", role: "start", importedAs: "@xterm/xterm" },
   { where: "vendor/xterm/xterm.css", from: "@xterm/xterm/css/xterm.css", role: "start" },
   { where: "game.js", role: "game" },
@@ -33,6 +35,7 @@ export const siteFiles = [
   { where: "icon-512.png", from: "icon-512.png", role: "file" },
   { where: "main.js.map", role: "extra" },
   { where: "game.js.map", role: "extra" },
+  { where: "mend.js.map", role: "extra" },
   { where: "vendor/xterm/xterm.mjs.map", from: "@xterm/xterm/lib/xterm.mjs.map", role: "extra" },
   { where: "vendor/xterm/LICENSE", from: "@xterm/xterm/LICENSE", role: "extra" },
   { where: "vendor/asyncify-wasm/LICENSE", from: "asyncify-wasm/LICENSE", role: "extra" },

@@ -13,18 +13,20 @@ const largestFont = 15; // px
 
 // xterm.css is asked for by a preload line in index.html; applied here,
 // before the terminal opens, so that it never holds up the page's first text.
-export function applyStylesheets() {
+// Resolves to the addresses of those that failed to load.
+export async function applyStylesheets() {
   const links = [...document.querySelectorAll('link[rel="preload"][as="style"]')];
-  return Promise.all(
+  const failed = await Promise.all(
     links.map(
       (link) =>
         new Promise((resolve) => {
-          link.addEventListener("load", resolve, { once: true });
-          link.addEventListener("error", resolve, { once: true });
+          link.addEventListener("load", () => resolve(null), { once: true });
+          link.addEventListener("error", () => resolve(link.href), { once: true });
           link.rel = "stylesheet";
         }),
     ),
   );
+  return failed.filter((href) => href !== null);
 }
 
 // The columns xterm.js draws a character in (two for a wide one, none for a

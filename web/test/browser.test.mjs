@@ -1292,7 +1292,15 @@ describe("offline and installable", () => {
       renamed.push(...names.values());
       left = left.filter((file) => !names.has(file));
     }
-    await edit("index.html", (html) => html.replace("<html ", `<html data-build="${build}" `));
+    // The page's digests (integrity="…"), of the files as they are now.
+    const digests = new Map(
+      await Promise.all(renamed.map(async (file) => [file, `sha384-${createHash("sha384").update(await read(file)).digest("base64")}`])),
+    );
+    await edit("index.html", (html) =>
+      html
+        .replace(/((?:src|href)="([^"]+)"[^>]*? integrity=")[^"]+"/g, (tag, start, file) => `${start}${digests.get(file)}"`)
+        .replace("<html ", `<html data-build="${build}" `),
+    );
     await edit("sw.js", (js) => js.replace(/(const cache = `\$\{copy\})[0-9a-f]{16}`/, `$1${build}\``));
     return renamed;
   }
@@ -1444,10 +1452,23 @@ describe("offline and installable", () => {
   }
 
   const isWasm = (path) => path.endsWith(".wasm");
-  const problemSaid = async (page) => {
-    await until(page, "a problem said", () => !document.getElementById("problem").hidden, null, { timeout: 15_000 });
-    return page.evaluate(() => document.getElementById("problem").textContent);
+  // The incomplete download's words, wherever the page says them: under the
+  // problem (main.js says it) or in the terminal's place (mend.js does, when
+  // main.js did not run).
+  const incompleteSaid = async (page) => {
+    await until(
+      page,
+      "a problem said",
+      () => !document.getElementById("problem").hidden || document.getElementById("cut")?.hidden === false,
+      null,
+      { timeout: 15_000 },
+    );
+    return page.evaluate(() => {
+      const problem = document.getElementById("problem");
+      return problem.hidden ? document.getElementById("cut").textContent : problem.textContent;
+    });
   };
+  const nothingRan = (page) => page.evaluate(() => (window.terminal?.buffer.active.getLine(1)?.translateToString(true) ?? "") === "");
   // The files of the page's caches whose bytes are not what their names say.
   const brokenKept = (page) =>
     page.evaluate(async () => {
@@ -1464,42 +1485,88 @@ describe("offline and installable", () => {
       return broken;
     });
 
+  // Every file the page runs or applies, each cut short in turn.
+  const cuttable = [
+    { what: "the page's script", cut: (path) => /\/main\.[0-9a-f]{12}\.js$/.test(path) },
+    { what: "xterm.js", cut: (path) => /\/xterm\.[0-9a-f]{12}\.js$/.test(path) },
+    { what: "xterm.js's stylesheet", cut: (path) => path.endsWith(".css") },
+    { what: "game.js", cut: (path) => /\/game\.[0-9a-f]{12}\.js$/.test(path) },
+    { what: "the .wasm", cut: isWasm },
+  ];
+
   for (const engine of engines.map((engine) => engine.name)) {
-    test(`a .wasm cut short is never run, and is said so; once it is whole, a reload plays, in ${engine}`, async () => {
+    for (const { what, cut } of cuttable) {
+      test(`${what} cut short is never run, and is said so; once it is whole, a reload plays, in ${engine}`, async () => {
+        await withMisbehavingHost(
+          async ({ host, page }) => {
+            host.cut = cut;
+            await page.goto(host.url);
+            const said = await incompleteSaid(page);
+            assert.ok(said.includes(editions.latin.incomplete), said);
+            assert.ok(await nothingRan(page), "something ran");
+            host.cut = () => false;
+            await page.reload();
+            await menuOf(page, "the menu once the file is whole");
+          },
+          { engine },
+        );
+      });
+
+      test(`under an older build's worker, a new build's ${what} cut short is never kept; once whole, a reload plays, in ${engine}`, async () => {
+        await withMisbehavingHost(
+          async ({ dir, host, page }) => {
+            await page.goto(host.url);
+            await inCharge(page);
+            await menuOf(page, "the first build's menu");
+            await rebuild(dir, "rebuilt");
+            host.cut = cut;
+            await page.reload();
+            const said = await incompleteSaid(page);
+            assert.ok(said.includes(editions.latin.incomplete), said);
+            assert.deepEqual(await brokenKept(page), [], "a file kept that is not what its name says");
+            host.cut = () => false;
+            await page.reload();
+            await menuOf(page, "the new build's menu once its file is whole");
+            assert.equal((await whatRuns(page)).build, "rebuilt");
+            assert.deepEqual(await brokenKept(page), []);
+          },
+          { engine },
+        );
+      });
+    }
+
+    // The script that mends the others, cut short itself: the game plays,
+    // and the page's script mends it for the next visit (with no service
+    // worker, which would mend it too).
+    test(`the mending script cut short is mended by the page's, in ${engine}`, async () => {
+      const withoutWorker = async (dir) => {
+        await cp(testSiteDir, dir, { recursive: true });
+        await rm(join(dir, "sw.js"));
+      };
       await withMisbehavingHost(
         async ({ host, page }) => {
-          host.cut = isWasm;
+          host.cut = (path) => /\/mend\.[0-9a-f]{12}\.js$/.test(path);
           await page.goto(host.url);
-          const said = await problemSaid(page);
-          assert.ok(said.startsWith(editions.latin.incomplete), said);
-          assert.equal(await page.evaluate(() => window.terminal.buffer.active.getLine(1)?.translateToString(true) ?? ""), "", "something ran");
+          await menuOf(page, "the menu");
           host.cut = () => false;
+          await page.reload(); // the half file from the HTTP cache
+          await menuOf(page, "the menu again");
+          await until(
+            page,
+            "the mending script whole in the HTTP cache",
+            async () => {
+              const mend = document.getElementById("mend");
+              const kept = await fetch(mend.src, { cache: "only-if-cached", mode: "same-origin", integrity: mend.integrity }).catch(() => null);
+              return kept?.ok === true;
+            },
+            null,
+            { timeout: 15_000 },
+          );
           await page.reload();
-          await menuOf(page, "the menu once the file is whole");
+          await menuOf(page, "the menu once more");
+          await until(page, "the mending script run", () => "ran" in document.getElementById("mend").dataset);
         },
-        { engine },
-      );
-    });
-
-    test(`under an older build's worker, a new build's .wasm cut short is never kept; once whole, a reload plays, in ${engine}`, async () => {
-      await withMisbehavingHost(
-        async ({ dir, host, page }) => {
-          await page.goto(host.url);
-          await inCharge(page);
-          await menuOf(page, "the first build's menu");
-          await rebuild(dir, "rebuilt");
-          host.cut = isWasm;
-          await page.reload();
-          const said = await problemSaid(page);
-          assert.ok(said.startsWith(editions.latin.incomplete), said);
-          assert.deepEqual(await brokenKept(page), [], "a file kept that is not what its name says");
-          host.cut = () => false;
-          await page.reload();
-          await menuOf(page, "the new build's menu once its file is whole");
-          assert.equal((await whatRuns(page)).build, "rebuilt");
-          assert.deepEqual(await brokenKept(page), []);
-        },
-        { engine },
+        { lay: withoutWorker, engine },
       );
     });
 

@@ -188,7 +188,8 @@ export async function serveWithoutDates(dir) {
 // A static host that misbehaves as real ones do, at the test's word. It
 // serves each folder of `mounts` ({ "/": dir, "/games/b/": other }) with a
 // date a year old and no word on caching, so that a browser keeps what it
-// gets, fresh by its own reckoning. A path for which `host.cut(path)` holds
+// gets, fresh by its own reckoning, and answers "not modified" to a browser
+// that asks with that date, whatever it holds. A path for which `host.cut(path)` holds
 // comes with no length and half its bytes, the connection then closed (a
 // proxy, a restart, a phone's handover), which a browser takes as the whole
 // file; one for which `host.stalls(path)` holds is not answered until
@@ -218,6 +219,10 @@ export async function serveMisbehaving(mounts) {
     const type = contentTypes[extname(file)] ?? (extname(file) === "" ? "text/plain" : "application/octet-stream"); // a LICENSE
     const headers = { "content-type": type, "last-modified": aYearAgo };
     const answer = () => {
+      if (request.headers["if-modified-since"] === aYearAgo) {
+        response.writeHead(304, { "last-modified": aYearAgo }).end();
+        return;
+      }
       if (!host.cut(path)) {
         response.writeHead(200, { ...headers, "content-length": body.length }).end(body);
         return;
@@ -253,27 +258,43 @@ export function launchFirefox({ languages } = {}) {
 
 // Every line of the terminal, scrollback included, as text without the
 // spaces at its end.
-export function linesOf(page) {
-  return page.evaluate(() => {
-    const buffer = window.terminal.buffer.active;
-    const lines = [];
-    for (let y = 0; y < buffer.length; y++) lines.push(buffer.getLine(y).translateToString().trimEnd());
-    return lines;
-  });
+export async function linesOf(page) {
+  const lines = await page.evaluate(linesOfPage);
+  if (lines === null) throw new Error("no terminal on the page");
+  return lines;
+}
+// The same, run in the page: null where it has no terminal (yet).
+function linesOfPage() {
+  if (window.terminal === undefined) return null;
+  const buffer = window.terminal.buffer.active;
+  const lines = [];
+  for (let y = 0; y < buffer.length; y++) lines.push(buffer.getLine(y).translateToString().trimEnd());
+  return lines;
 }
 
 export async function screenOf(page) {
-  return (await linesOf(page)).join("\n").trimEnd();
+  const lines = await evaluateUnlessLoading(page, null, linesOfPage);
+  return lines === null ? "(no terminal)" : lines.join("\n").trimEnd();
 }
 
 export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// What `page.evaluate(...)` gives, or `otherwise` while the page is being
+// loaded anew (as the page does itself for a file that came cut short).
+async function evaluateUnlessLoading(page, otherwise, ...evaluated) {
+  try {
+    return await page.evaluate(...evaluated);
+  } catch (error) {
+    if (/context|navigat|destroyed|discarded/i.test(error.message)) return otherwise;
+    throw error;
+  }
+}
 
 // Waits until `seen` holds for the terminal's lines; fails showing them.
 export async function waitFor(page, what, seen, timeout = 5000) {
   const deadline = Date.now() + timeout;
   for (;;) {
-    const up = await page.evaluate(() => window.terminal !== undefined);
-    const now = up ? await linesOf(page) : null;
+    const now = await evaluateUnlessLoading(page, null, linesOfPage);
     if (now && seen(now)) return now;
     if (Date.now() > deadline) {
       throw new Error(`waited for ${what}; the player saw:\n${now ? now.join("\n").trimEnd() : "(no terminal)"}`);
@@ -286,7 +307,7 @@ export async function waitFor(page, what, seen, timeout = 5000) {
 // `interval` ms; the same in both browsers, whose own ways to wait differ.
 export async function until(page, what, holds, arg, { timeout = 5000, interval = 20 } = {}) {
   const deadline = Date.now() + timeout;
-  while (!(await page.evaluate(holds, arg))) {
+  while (!(await evaluateUnlessLoading(page, false, holds, arg))) {
     if (Date.now() > deadline) throw new Error(`waited for ${what}; the player saw:\n${await screenOf(page)}`);
     await pause(interval);
   }
