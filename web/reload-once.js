@@ -21,7 +21,10 @@ export function reloadOnce() {
   return true;
 }
 
+// Only a reload can have been marked: a first visit leaves the storage
+// alone, whose first use holds the page up some milliseconds.
 export function forgetReload() {
+  if (performance.getEntriesByType("navigation")[0]?.type !== "reload") return;
   try {
     sessionStorage.removeItem(mark);
   } catch {
