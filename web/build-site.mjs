@@ -152,7 +152,7 @@ function nameAfterContent() {
 function checkOnArrival() {
   const tag = /<(script|link)\b[^>]*?\b(?:src|href)="([^"]+)"[^>]*>/g;
   const page = text("index.html").replace(tag, (found, element, where) => {
-    if (!files.has(where) || found.includes(" integrity=")) return found;
+    if (!files.has(where)) return found;
     if (element === "link" && !/\brel="(?:modulepreload|preload|stylesheet)"/.test(found)) return found;
     if (found.includes(' as="fetch"')) return found;
     const digest = createHash("sha384").update(files.get(where)).digest("base64");

@@ -17,6 +17,7 @@ import { editions } from "./look.js";
 import { Pty } from "./pty.js";
 import { forgetReload, reloadOnce } from "./reload-once.js";
 import { applyStylesheets, openTerminal, widthsOf } from "./terminal.js";
+import { askedAgain, fetchWhole, Incomplete } from "./whole-file.js";
 
 
 // Resolves at the next line the player ends with Enter (or Ctrl-D).
@@ -40,63 +41,6 @@ function keepForOffline() {
   const register = () => navigator.serviceWorker.register("sw.js", { updateViaCache: "none" }).catch(() => {}); // the rest stands
   if ("requestIdleCallback" in window) requestIdleCallback(register, { timeout: 5000 });
   else setTimeout(register, 1000);
-}
-
-// A download whose bytes are not the content its name names: cut short.
-class Incomplete extends Error {
-  constructor(url) {
-    super(`${url.pathname}: the bytes that came are not the whole file`);
-  }
-}
-
-// The digest index.html gives for the file at `url` (integrity="…"), if any.
-function integrityOf(url) {
-  return [...document.querySelectorAll("[integrity]")].find((element) => (element.src || element.href) === url.href)?.integrity ?? "";
-}
-
-// Whether the bytes of `response` are the content its name names (the
-// start of their SHA-256, as the site's build names files). Where there is
-// no digest to check with (a page not served over HTTPS or from this
-// machine), they are taken as they come.
-async function namedContent(response, url) {
-  const expected = url.pathname.match(/\.([0-9a-f]{12})\.[a-z]+$/)?.[1];
-  if (!expected || !crypto.subtle) return true;
-  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", await response.clone().arrayBuffer()));
-  return [...digest.slice(0, 6)].map((byte) => byte.toString(16).padStart(2, "0")).join("") === expected;
-}
-
-// The file at `url`, once its bytes are known to be whole: checked by the
-// browser against the digest index.html gives for it, or else against its
-// name. A download cut short (a host that sends no length and closes early
-// gives it as whole) is never handed on, and is asked for once more past
-// the HTTP cache, which may hold the half file and then holds the whole
-// one. Where both fail, the file was cut short if bytes come at all (the
-// service worker answers 502 for a file it found cut); else the network
-// failed.
-async function fetchWhole(url) {
-  const integrity = integrityOf(url);
-  let failure;
-  for (const cache of ["default", "reload"]) {
-    const response = await fetch(url, { cache, integrity }).catch((error) => {
-      failure = error;
-      return null;
-    });
-    if (response?.ok && (integrity || (await namedContent(response, url)))) return response;
-  }
-  const came = await fetch(url, { cache: "force-cache" }).catch(() => null);
-  if (came === null) throw failure ?? new TypeError(`${url.pathname}: no answer`);
-  if (came.ok || came.statusText === "Incomplete download") throw new Incomplete(url);
-  throw new Error(`${url.pathname}: ${came.status} ${came.statusText}`);
-}
-
-// What became of a file that did not load, asked for again: "whole" (it
-// comes whole now, past the HTTP cache if need be, which then holds it
-// whole), "cut" (it comes cut short again) or "missing" (it does not come).
-async function askedAgain(url) {
-  return fetchWhole(url).then(
-    () => "whole",
-    (error) => (error instanceof Incomplete ? "cut" : "missing"),
-  );
 }
 
 // mend.js (see there) mends this script's files where this did not run;
@@ -124,7 +68,7 @@ async function importGame() {
 async function whyNotLoaded(url, error) {
   const found = await askedAgain(url);
   if (found === "missing") return error;
-  if (found === "whole" && reloadOnce()) return new Reloading();
+  if ((found === "whole" || found === "mended") && reloadOnce()) return new Reloading();
   return new Incomplete(url);
 }
 

@@ -15,30 +15,19 @@
 //
 // main.js mends this file, were it the one cut short: each of the two
 // mends the other. The site's build bundles this file on its own, never
-// sharing a chunk with main.js.
+// sharing a chunk with main.js: what they share (reload-once.js,
+// whole-file.js) is copied into each.
 
 import { forgetReload, reloadOnce } from "./reload-once.js";
+import { askedAgain } from "./whole-file.js";
 
 document.getElementById("mend").dataset.ran = "";
-
-// What the file at `url` is, asked for again: "whole" as it is, "mended"
-// (whole once asked for past the HTTP cache), "cut" (not whole even so; a
-// service worker answers 502 for a file it found cut short) or "missing"
-// (no bytes came at all: the network's fault, or the host's).
-async function askedAgain(url, integrity) {
-  for (const cache of ["default", "reload"]) {
-    const response = await fetch(url, { cache, integrity }).catch(() => null);
-    if (response?.ok) return cache === "default" ? "whole" : "mended";
-  }
-  const came = await fetch(url, { cache: "force-cache" }).catch(() => null);
-  return came?.ok || came?.statusText === "Incomplete download" ? "cut" : "missing";
-}
 
 async function mendWhatWasCut() {
   const notStarted = document.getElementById("not-started");
   if (!notStarted) return; // the page's script ran
   const files = [...document.querySelectorAll("script[integrity]:not(#mend), link[integrity]")];
-  const found = await Promise.all(files.map((file) => askedAgain(file.src || file.href, file.integrity)));
+  const found = await Promise.all(files.map((file) => askedAgain(new URL(file.src || file.href))));
   if (!found.includes("mended") && !found.includes("cut")) return; // not a download cut short: the notice stands
   if (!found.includes("cut") && reloadOnce()) return;
   forgetReload();

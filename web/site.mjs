@@ -14,7 +14,8 @@
 //               slow line they come first); wasm: the game itself, asked
 //               for at once too, after both; mend: the page's second
 //               script, which mends what was cut short when the first did
-//               not run, bundled on its own (mend.js); page: the page, kept as ./; worker: the service worker, which the browser
+//               not run, bundled on its own (mend.js); page: the page,
+//               kept as ./; worker: the service worker, which the browser
 //               keeps; file: anything else the page uses; extra: there for
 //               the reader (licences, source maps), never loaded by the page
 //   importedAs  for a package's module that the page's modules import by its
