@@ -75,6 +75,9 @@ windows: ## the Windows .exe, cross-built with mingw-w64
 # input is a terminal, hence script(1) around the unit tests. Wine takes
 # Windows' language from the locale: bg_BG.UTF-8 is generated for the tests
 # where Windows speaks Bulgarian, into a directory of the prefix (LOCPATH).
+# Wine's own errors are shown to the unit tests, so that a failed one says
+# what Wine met, and hidden from the process tests, which compare the game's
+# standard error byte for byte.
 WINE       ?= $(firstword $(wildcard /usr/lib/wine/wine64) $(shell command -v wine64 wine 2>/dev/null))
 WINESERVER ?= $(firstword $(wildcard /usr/lib/wine/wineserver64) $(shell command -v wineserver 2>/dev/null))
 
@@ -89,7 +92,7 @@ test-windows: ## the Windows build's tests under Wine
 	"$(WINE)" wineboot --init 2>/dev/null; \
 	export LOCPATH="$$WINEPREFIX/locales"; mkdir "$$LOCPATH"; \
 	localedef -i bg_BG -f UTF-8 "$$LOCPATH/bg_BG.UTF-8"; \
-	script -qec "ctest --preset windows" /dev/null </dev/null; \
+	script -qec "WINEDEBUG=fixme-all ctest --preset windows" /dev/null </dev/null; \
 	TUMBARELOKVINAT_WINDOWS_GAME="$(CURDIR)/$(call tree,windows)/tumbarelokvinat.exe" $(BUILD_DIR)/tests/process_tests
 
 # The web page: build-web/site/, the game as WebAssembly in a terminal, and
