@@ -90,10 +90,10 @@ function writePage(values) {
     .map(({ where, role }) =>
       role === "wasm"
         ? // as main.js fetches it, so that the fetch takes what the preload got
-          `\n  <link rel="preload" href="${where}" as="fetch" type="application/wasm" crossorigin>`
+          `\n  <link rel="preload" href="${where}" as="fetch" type="application/wasm" crossorigin fetchpriority="low">`
         : where.endsWith(".css")
           ? `\n  <link rel="preload" href="${where}" as="style">`
-          : `\n  <link rel="modulepreload" href="${where}">`,
+          : `\n  <link rel="modulepreload" href="${where}"${role === "game" ? ' fetchpriority="low"' : ""}>`,
     )
     .join("");
   return readFile(join(here, "index.html.in"), "utf8").then((template) =>

@@ -99,9 +99,7 @@ async function main() {
     showProblem(edition, (words) => words.noWebAssembly);
     return;
   }
-  const compiling = fetchWhole(new URL("tumbarelokvinat.wasm", import.meta.url))
-    .then((response) => response.arrayBuffer())
-    .then((bytes) => WebAssembly.compile(bytes));
+  const compiling = fetchWhole(new URL("tumbarelokvinat.wasm", import.meta.url)).then((bytes) => WebAssembly.compile(bytes));
   const loading = Promise.all([importGame(), compiling]).then(async ([game, module]) => ({
     ...game,
     module,

@@ -19,18 +19,26 @@ function integrityOf(url) {
   return [...document.querySelectorAll("[integrity]")].find((element) => (element.src || element.href) === url.href)?.integrity ?? "";
 }
 
-// Whether the bytes of `response` are the content its name names. Where
-// there is no digest to check with (a page not served over HTTPS or from
-// this machine), they are taken as they come.
-async function namedContent(response, url) {
+// Whether `bytes`, the file at `url`, are the content its name names.
+// Where there is no digest to check with (a page not served over HTTPS or
+// from this machine), they are taken as they come.
+async function namedContent(bytes, url) {
   const expected = url.pathname.match(/\.([0-9a-f]{12})\.[a-z]+$/)?.[1];
   if (!expected || !crypto.subtle) return true;
-  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", await response.clone().arrayBuffer()));
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
   return [...digest.slice(0, 6)].map((byte) => byte.toString(16).padStart(2, "0")).join("") === expected;
 }
 
-// The file at `url` whole, and whether that took a second fetch past the
-// HTTP cache. Where both fail, the file was cut short if bytes come at all
+// The bytes of `response`, where they are whole; null where they are not,
+// or the body broke off.
+async function wholeBody(response, url, integrity) {
+  if (!response?.ok) return null;
+  const bytes = await response.arrayBuffer().catch(() => null);
+  return bytes && (integrity || (await namedContent(bytes, url))) ? bytes : null;
+}
+
+// The bytes of the file at `url` whole, and whether that took a second
+// fetch past the HTTP cache. Where both fail, the file was cut short if bytes come at all
 // (the service worker answers 502 for a file it found cut); else the
 // network failed, or the host answered with an error.
 async function fetchChecked(url) {
@@ -41,7 +49,8 @@ async function fetchChecked(url) {
       failure = error;
       return null;
     });
-    if (response?.ok && (integrity || (await namedContent(response, url)))) return { response, mended: cache === "reload" };
+    const bytes = await wholeBody(response, url, integrity);
+    if (bytes) return { bytes, mended: cache === "reload" };
   }
   const came = await fetch(url, { cache: "force-cache" }).catch(() => null);
   if (came === null) throw failure ?? new TypeError(`${url.pathname}: no answer`);
@@ -49,9 +58,9 @@ async function fetchChecked(url) {
   throw new Error(`${url.pathname}: ${came.status} ${came.statusText}`);
 }
 
-// The file at `url`, once its bytes are known to be whole.
+// The bytes of the file at `url`, once they are known to be whole.
 export async function fetchWhole(url) {
-  return (await fetchChecked(url)).response;
+  return (await fetchChecked(url)).bytes;
 }
 
 // What the file at `url` is, asked for again: "whole" as it is, "mended"
