@@ -99,7 +99,8 @@ async function main() {
     showProblem(edition, (words) => words.noWebAssembly);
     return;
   }
-  const compiling = fetchWhole(new URL("tumbarelokvinat.wasm", import.meta.url)).then((bytes) => WebAssembly.compile(bytes));
+  const wasm = new URL("tumbarelokvinat.wasm", import.meta.url);
+  const compiling = fetchWhole(wasm).then((bytes) => WebAssembly.compile(bytes));
   const loading = Promise.all([importGame(), compiling]).then(async ([game, module]) => ({
     ...game,
     module,

@@ -38,9 +38,9 @@ async function wholeBody(response, url, integrity) {
 }
 
 // The bytes of the file at `url` whole, and whether that took a second
-// fetch past the HTTP cache. Where both fail, the file was cut short if bytes come at all
-// (the service worker answers 502 for a file it found cut); else the
-// network failed, or the host answered with an error.
+// fetch past the HTTP cache. Where both fail, the file was cut short if
+// bytes come at all (the service worker answers 502 for a file it found
+// cut); else the network failed, or the host answered with an error.
 async function fetchChecked(url) {
   const integrity = integrityOf(url);
   let failure;
