@@ -4,11 +4,13 @@
 //   node build-site.mjs GAME_WASM SITE_DIR      (web/CMakeLists.txt runs it)
 //
 // - The page's modules bundled by esbuild: main.js with the terminal and the
-//   pty, and game.js, which main.js imports once the terminal is open (two
-//   requests where seven modules would be seven; bench/README.md). xterm.js
-//   stays a file of its own, as its package ships it, which the bundle
-//   imports by its place in the site: no import map, an inline script that
-//   a strict Content-Security-Policy forbids.
+//   pty, and game.js, which main.js imports as it starts (two requests where
+//   seven modules would be seven; bench/README.md). xterm.js stays a file of
+//   its own, as its package ships it, which main.js imports by its place in
+//   the site: no import map, an inline script that a strict
+//   Content-Security-Policy forbids.
+// - The game's first screen in each edition, as the game writes it, in
+//   main.js (first-screen.js): the game is run here, up to its first read.
 // - index.html with the page's style inline (readable the moment the HTML
 //   arrives), its words and colours from look.js, and a preload line for
 //   every file the page loads at start; the templates (FILE.in) filled in
@@ -25,7 +27,8 @@ import { mkdir, readFile, rm, writeFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import * as esbuild from "esbuild";
-import { customProperties, palette, pageWords } from "./look.js";
+import { runGame } from "./game.js";
+import { customProperties, editions, environmentOf, palette, pageWords } from "./look.js";
 import { siteFiles } from "./site.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -41,20 +44,37 @@ const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
 async function bundle() {
   const together = siteFiles.filter(({ from, role }) => !from && (role === "start" || role === "game"));
   const alone = siteFiles.filter(({ role }) => role === "mend");
-  await bundleEntries(together, { splitting: true });
-  for (const entry of alone) await bundleEntries([entry], { splitting: false });
+  const define = { FIRST_SCREENS: JSON.stringify(JSON.stringify(await firstScreens())) };
+  await bundleEntries(together, { splitting: true, define });
+  for (const entry of alone) await bundleEntries([entry], { splitting: false, define });
 }
 
-async function bundleEntries(entries, { splitting }) {
-  const imported = siteFiles.filter(({ importedAs }) => importedAs);
+// What the game writes in each edition up to its first read, as the page
+// runs it, each byte a character: { latin: "…", cyrillic: "…" }.
+async function firstScreens() {
+  const module = await WebAssembly.compile(await readFile(wasm));
+  const screens = {};
+  for (const edition of Object.keys(editions)) {
+    const written = [];
+    let reading;
+    const firstRead = new Promise((resolve) => (reading = resolve));
+    const input = { mustWait: true, whenReady: () => (reading(), new Promise(() => {})), read: () => null };
+    const output = { isTerminal: true, write: (bytes) => void written.push(...bytes) };
+    runGame(module, { input, output, environment: environmentOf(edition) }).then(reading, reading);
+    await firstRead;
+    screens[edition] = Buffer.from(written).toString("latin1");
+  }
+  return screens;
+}
+
+async function bundleEntries(entries, { splitting, define }) {
   const { outputFiles } = await esbuild.build({
     absWorkingDir: here,
     entryPoints: entries.map(({ where }) => where),
     bundle: true,
     splitting,
     format: "esm",
-    alias: Object.fromEntries(imported.map(({ importedAs, where }) => [importedAs, `./${where}`])),
-    external: imported.map(({ where }) => `./${where}`),
+    define,
     sourcemap: true,
     logLevel: "warning",
     entryNames: "[name]",

@@ -66,6 +66,9 @@ export const editions = {
   },
 };
 
+// The game's environment in `edition`, as the page's terminal runs it.
+export const environmentOf = (edition) => ["TERM=xterm-256color", ...editions[edition].environment];
+
 export const gameOver = editions.latin.gameOver;
 
 // What build-site.mjs fills index.html's template with: the page's words, in

@@ -3,20 +3,22 @@
 // is typed, lets Backspace edit the line, hands the line over at Enter, and
 // makes Ctrl-D at the start of a line the end of input.
 //
-// The .wasm is preloaded by index.html after the terminal's files, and
-// compiled and instantiated while the terminal's stylesheets load. The
-// terminal (terminal.js, with xterm.js) opens once the game is ready, or
-// at most 50 ms later: a game that is ready writes its menu in the task that
-// opens the terminal, so that the terminal's first frames show it, and one
-// that is not (a slow line) does not hold the terminal back. In the site,
-// this module, pty.js and terminal.js are bundled into one main.js, and
-// game.js into another file (web/build-site.mjs).
+// The page's script runs first, and asks at once for the game (game.js and
+// the .wasm, compiled and instantiated as they come) and for the terminal
+// (xterm.js and its stylesheet, preloaded by index.html). The terminal
+// opens as soon as its files are there. If the game's have come by then,
+// the terminal opens with the game's first screen on it (first-screen.js),
+// so that its first frame shows the menu, and the game starts just after.
+// If not (a slow line), it opens empty, and the game writes its menu once
+// it comes. In the site, this module, pty.js and terminal.js are bundled
+// into one main.js, and game.js into another file (web/build-site.mjs).
 
 import { chosenEdition, offerEditions, showPageIn } from "./edition.js";
-import { editions } from "./look.js";
+import { editions, environmentOf } from "./look.js";
 import { Pty } from "./pty.js";
 import { forgetReload, reloadOnce } from "./reload-once.js";
-import { applyStylesheets, openTerminal, widthsOf } from "./terminal.js";
+import { afterShown, firstScreenOf } from "./first-screen.js";
+import { applyStylesheets, loadTerminal, openTerminal, widthsOf } from "./terminal.js";
 import { askedAgain, fetchWhole, Incomplete } from "./whole-file.js";
 
 
@@ -75,6 +77,35 @@ async function whyNotLoaded(url, error) {
 // Thrown where the page is loading anew: there is nothing more to say.
 class Reloading extends Error {}
 
+// Says why a file did not load (whyNotLoaded()'s answer), in the words of
+// `edition`.
+function sayNotLoaded(edition, why) {
+  if (why instanceof Reloading) return;
+  forgetReload();
+  if (why instanceof Incomplete) showProblem(edition, (words) => `${words.incomplete} (${why.message})`);
+  else showProblem(edition, (words) => `${words.notLoaded} ${why.message}`);
+}
+
+// xterm.js, or why it did not come.
+async function importTerminal() {
+  const url = new URL("./vendor/xterm/xterm.js", import.meta.url);
+  try {
+    await loadTerminal(url);
+  } catch (error) {
+    throw await whyNotLoaded(url, error);
+  }
+}
+
+// Resolves once the terminal has drawn what it has been written, in a frame
+// of its own (or a moment later, where no frames come: a tab in the
+// background).
+function drawn(terminal) {
+  return new Promise((resolve) => {
+    terminal.write("", () => requestAnimationFrame(() => setTimeout(resolve)));
+    setTimeout(resolve, 100);
+  });
+}
+
 // Says, after a while without the game, that it is still on its way; the
 // page keeps waiting, and takes the words away once it has come or failed.
 function sayWhileSlow(edition, loading, after = 6000) {
@@ -99,40 +130,44 @@ async function main() {
     showProblem(edition, (words) => words.noWebAssembly);
     return;
   }
+  const terminalLoaded = importTerminal();
+  terminalLoaded.catch(() => {}); // said below, unless the stylesheet failed first
   const wasm = new URL("tumbarelokvinat.wasm", import.meta.url);
-  const compiling = fetchWhole(wasm).then((bytes) => WebAssembly.compile(bytes));
-  const loading = Promise.all([importGame(), compiling]).then(async ([game, module]) => ({
-    ...game,
-    module,
-    first: await game.readyGame(module),
-  }));
-  const loaded = loading.catch(() => {}); // said below, once the terminal is open
-  sayWhileSlow(edition, loaded);
+  const arrived = Promise.all([importGame(), fetchWhole(wasm).then((bytes) => WebAssembly.compile(bytes))]);
+  let arrivedYet = false;
+  const settled = arrived.then(() => (arrivedYet = true)).catch(() => {}); // said below, once the terminal is open
+  sayWhileSlow(edition, settled);
 
   for (const failed of await applyStylesheets()) {
     const why = await whyNotLoaded(new URL(failed), null);
     if (why instanceof Reloading) return;
-    if (why instanceof Incomplete) {
-      forgetReload();
-      showProblem(edition, (words) => `${words.incomplete} (${why.message})`);
-      return;
-    }
+    if (why instanceof Incomplete) return sayNotLoaded(edition, why);
   }
-  await Promise.race([loaded, new Promise((resolve) => setTimeout(resolve, 50))]);
+  try {
+    await terminalLoaded;
+  } catch (why) {
+    return sayNotLoaded(edition, why);
+  }
+  await Promise.race([settled, new Promise((resolve) => setTimeout(resolve, 50))]);
   const terminal = openTerminal(document.getElementById("screen"), { label: editions[edition].terminal });
   window.terminal = terminal; // for scripts and tests that read the screen
   const pty = new Pty(terminal, { widthOf: widthsOf(terminal) });
   terminal.onData((data) => pty.type(data));
+  const shown = arrivedYet ? firstScreenOf(edition) : null;
+  if (shown) {
+    pty.write(shown);
+    await drawn(terminal);
+  }
 
   let game;
+  let ready;
   try {
-    game = await loading;
-  } catch (error) {
-    if (error instanceof Reloading) return;
-    forgetReload();
-    if (error instanceof Incomplete) showProblem(edition, (words) => `${words.incomplete} (${error.message})`);
-    else showProblem(edition, (words) => `${words.notLoaded} ${error.message}`);
-    return;
+    const [loaded, module] = await arrived;
+    game = { ...loaded, module };
+    ready = await game.readyGame(module);
+  } catch (why) {
+    if (shown) terminal.reset(); // no menu that nothing answers
+    return sayNotLoaded(edition, why);
   }
   forgetReload();
   keepForOffline();
@@ -158,14 +193,16 @@ async function main() {
   });
 
   const output = { write: (bytes) => pty.write(bytes), isTerminal: true };
-  let ready = game.first;
+  let onScreen = shown; // what the terminal shows of the next game already
   for (;;) {
-    const environment = ["TERM=xterm-256color", ...editions[edition].environment];
+    const environment = environmentOf(edition);
     const play = ready ?? (await game.readyGame(game.module));
     ready = null;
+    const toScreen = onScreen ? afterShown(output, onScreen, () => terminal.reset()) : output;
+    onScreen = null;
     try {
       running = true;
-      await play({ input: pty, output, environment });
+      await play({ input: pty, output: toScreen, environment });
     } catch (error) {
       if (!(error instanceof game.Interrupted)) throw error;
     } finally {

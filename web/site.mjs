@@ -18,8 +18,6 @@
 //               kept as ./; worker: the service worker, which the browser
 //               keeps; file: anything else the page uses; extra: there for
 //               the reader (licences, source maps), never loaded by the page
-//   importedAs  for a package's module that the page's modules import by its
-//               name: the bundle imports it from `where` instead
 
 export const siteFiles = [
   { where: "index.html", role: "page" },
@@ -27,7 +25,7 @@ export const siteFiles = [
   { where: "tumbarelokvinat.wasm", role: "wasm" },
   { where: "main.js", role: "start" },
   { where: "mend.js", role: "mend" },
-  { where: "vendor/xterm/xterm.js", from: "@xterm/xterm/lib/xterm.mjs", role: "start", importedAs: "@xterm/xterm" },
+  { where: "vendor/xterm/xterm.js", from: "@xterm/xterm/lib/xterm.mjs", role: "start" },
   { where: "vendor/xterm/xterm.css", from: "@xterm/xterm/css/xterm.css", role: "start" },
   { where: "game.js", role: "game" },
   { where: "manifest.webmanifest", from: "manifest.webmanifest.in", role: "file" },

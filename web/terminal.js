@@ -1,15 +1,22 @@
 // The terminal on the page: xterm.js with the game's colours, 80 columns by
 // 25 rows at the largest font the page has room for, read out to screen
 // readers, and with the browser's own keys left to the browser. The page
-// (main.js) opens it, and so does the yardstick page of the benchmark
-// (bench/web.mjs), which must open the very same terminal.
+// (main.js) loads xterm.js and opens it.
 
-import { Terminal } from "@xterm/xterm";
 import { fontFamily, palette } from "./look.js";
 
 const columns = 80;
 const rows = 25;
 const largestFont = 15; // px
+
+let Terminal; // xterm.js's, once loaded
+
+// xterm.js, from its place in the site: imported when the page asks, rather
+// than by the page's script, so that the page readies the game while it
+// comes and is compiled.
+export async function loadTerminal(url) {
+  ({ Terminal } = await import(url.href));
+}
 
 // xterm.css is asked for by a preload line in index.html; applied here,
 // before the terminal opens, so that it never holds up the page's first text.
