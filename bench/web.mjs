@@ -85,8 +85,8 @@ async function pageTerminalOptions(browser, url) {
 // module, a terminal made with the page's options and opened, and the
 // menu's bytes written. Nothing of the page's own.
 async function buildYardstick(dir, options) {
-  for (const file of ["vendor/xterm/xterm.js", "vendor/xterm/xterm.css"])
-    await cp(join(siteDir, await inSite(siteDir, file)), join(dir, file));
+  await cp(join(siteDir, await inSite(siteDir, "vendor/xterm/xterm.js")), join(dir, "vendor/xterm/xterm.js"));
+  await cp(new URL("../web/node_modules/@xterm/xterm/css/xterm.css", import.meta.url), join(dir, "vendor/xterm/xterm.css"));
   await writeFile(
     join(dir, "index.html"),
     `<!doctype html>

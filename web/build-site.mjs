@@ -11,8 +11,8 @@
 //   Content-Security-Policy forbids.
 // - The game's first screen in each edition, as the game writes it, in
 //   main.js (first-screen.js): the game is run here, up to its first read.
-// - index.html with the page's style inline (readable the moment the HTML
-//   arrives), its words and colours from look.js, and a preload line for
+// - index.html with the page's style inline, xterm.js's among it (readable
+//   the moment the HTML arrives, one request fewer), its words and colours from look.js, and a preload line for
 //   every file the page loads at start; the templates (FILE.in) filled in
 //   the same way; the service worker with the list of what it keeps for
 //   offline play, and a hash of it all, which names its cache.
@@ -111,9 +111,7 @@ function writePage(values) {
       role === "wasm"
         ? // as main.js fetches it, so that the fetch takes what the preload got
           `\n  <link rel="preload" href="${where}" as="fetch" type="application/wasm" crossorigin fetchpriority="low">`
-        : where.endsWith(".css")
-          ? `\n  <link rel="preload" href="${where}" as="style">`
-          : `\n  <link rel="modulepreload" href="${where}"${role === "game" ? ' fetchpriority="low"' : ""}>`,
+        : `\n  <link rel="modulepreload" href="${where}"${role === "game" ? ' fetchpriority="low"' : ""}>`,
     )
     .join("");
   return readFile(join(here, "index.html.in"), "utf8").then((template) =>
@@ -164,9 +162,8 @@ function nameAfterContent() {
   }
 }
 
-// Every script, stylesheet and preload of the page with the digest of its
-// file (Subresource Integrity): the browser runs, applies and hands on none
-// whose bytes are not that content, such as a download cut short. Not the
+// Every script and preload of the page with the digest of its file
+// (Subresource Integrity): the browser runs and hands on none whose bytes are not that content, such as a download cut short. Not the
 // .wasm's preload: Firefox hands a preload with a digest to no fetch, and
 // main.js checks the .wasm against its name before compiling it.
 function checkOnArrival() {
@@ -181,7 +178,16 @@ function checkOnArrival() {
   files.set("index.html", Buffer.from(page));
 }
 
-const values = { page_colour: palette.page, style: `${customProperties()}\n${await readFile(join(here, "style.css"), "utf8")}`.trim(), ...pageWords() };
+// The page's style, inline: its colours and font, its own stylesheet, and
+// xterm.js's, last, as xterm.js's package ships it (the order in which its
+// rules win where two say the same).
+async function pageStyle() {
+  const own = await readFile(join(here, "style.css"), "utf8");
+  const xterm = await readFile(join(here, "node_modules/@xterm/xterm/css/xterm.css"), "utf8");
+  return `${customProperties()}\n${own}\n${xterm}`.trim();
+}
+
+const values = { page_colour: palette.page, style: await pageStyle(), ...pageWords() };
 await bundle();
 await copyAndFill(values);
 await writePage(values);

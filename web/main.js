@@ -4,21 +4,22 @@
 // makes Ctrl-D at the start of a line the end of input.
 //
 // The page's script runs first, and asks at once for the game (game.js and
-// the .wasm, compiled and instantiated as they come) and for the terminal
-// (xterm.js and its stylesheet, preloaded by index.html). The terminal
-// opens as soon as its files are there. If the game's have come by then,
-// the terminal opens with the game's first screen on it (first-screen.js),
-// so that its first frame shows the menu, and the game starts just after.
-// If not (a slow line), it opens empty, and the game writes its menu once
-// it comes. In the site, this module, pty.js and terminal.js are bundled
-// into one main.js, and game.js into another file (web/build-site.mjs).
+// the .wasm, compiled as it comes) and for the terminal (xterm.js, which
+// index.html preloads; its stylesheet is in the page's). The terminal opens
+// as soon as xterm.js is there. If the game's files have come by then (or
+// within 50 ms), it opens with the game's first screen on it
+// (first-screen.js), so that its first frame shows the menu, and the game
+// is instantiated and started once that frame is drawn. If not (a slow
+// line), it opens empty, and the game writes its menu once it comes. In the
+// site, this module, pty.js and terminal.js are bundled into one main.js,
+// and game.js into another file (web/build-site.mjs).
 
 import { chosenEdition, offerEditions, showPageIn } from "./edition.js";
 import { editions, environmentOf } from "./look.js";
 import { Pty } from "./pty.js";
 import { forgetReload, reloadOnce } from "./reload-once.js";
 import { afterShown, firstScreenOf } from "./first-screen.js";
-import { applyStylesheets, loadTerminal, openTerminal, widthsOf } from "./terminal.js";
+import { loadTerminal, openTerminal, widthsOf } from "./terminal.js";
 import { askedAgain, fetchWhole, Incomplete } from "./whole-file.js";
 
 
@@ -131,18 +132,12 @@ async function main() {
     return;
   }
   const terminalLoaded = importTerminal();
-  terminalLoaded.catch(() => {}); // said below, unless the stylesheet failed first
   const wasm = new URL("tumbarelokvinat.wasm", import.meta.url);
   const arrived = Promise.all([importGame(), fetchWhole(wasm).then((bytes) => WebAssembly.compile(bytes))]);
   let arrivedYet = false;
   const settled = arrived.then(() => (arrivedYet = true)).catch(() => {}); // said below, once the terminal is open
   sayWhileSlow(edition, settled);
 
-  for (const failed of await applyStylesheets()) {
-    const why = await whyNotLoaded(new URL(failed), null);
-    if (why instanceof Reloading) return;
-    if (why instanceof Incomplete) return sayNotLoaded(edition, why);
-  }
   try {
     await terminalLoaded;
   } catch (why) {
@@ -162,8 +157,8 @@ async function main() {
   let game;
   let ready;
   try {
-    const [loaded, module] = await arrived;
-    game = { ...loaded, module };
+    const [code, module] = await arrived;
+    game = { ...code, module };
     ready = await game.readyGame(module);
   } catch (why) {
     if (shown) terminal.reset(); // no menu that nothing answers

@@ -1,8 +1,8 @@
 // The page's second script, small and standing alone, for when its first
 // (main.js) came cut short and did not run; main.js says so itself for the
-// files it loads (xterm.js, its stylesheet and the game's). The browser
-// checks each script, stylesheet and preload against the digest index.html
-// gives for it (integrity="…") and runs none that fails;
+// files it loads (xterm.js and the game's). The browser checks each script
+// and preload against the digest index.html gives for it (integrity="…")
+// and runs none that fails;
 // but a host that sends no length and closes early gives the half file as
 // whole, and the HTTP cache keeps it, fresh by its own reckoning: every
 // later visit would take the half file again. So, once the page has loaded

@@ -1,5 +1,5 @@
 // Loads the page once more, for a file that came cut short and is whole in
-// the HTTP cache now: a module or stylesheet that failed is not taken anew
+// the HTTP cache now: a module that failed is not taken anew
 // by the page that failed it, while the next page takes what the cache now
 // holds, checked as ever. A page that is itself such a second load does not
 // load again (the file came cut once more), and returns false, for the page

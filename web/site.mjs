@@ -8,7 +8,7 @@
 //               build), or else a package's under node_modules; none for
 //               what the build writes (the bundles, the game, the page and
 //               its service worker)
-//   role        start: an ES module or stylesheet the terminal needs, asked
+//   role        start: an ES module the terminal needs, asked
 //               for at once; game: an ES module only the game needs, asked
 //               for at once too, after the terminal's files (so that on a
 //               slow line they come first); wasm: the game itself, asked
@@ -26,7 +26,6 @@ export const siteFiles = [
   { where: "main.js", role: "start" },
   { where: "mend.js", role: "mend" },
   { where: "vendor/xterm/xterm.js", from: "@xterm/xterm/lib/xterm.mjs", role: "start" },
-  { where: "vendor/xterm/xterm.css", from: "@xterm/xterm/css/xterm.css", role: "start" },
   { where: "game.js", role: "game" },
   { where: "manifest.webmanifest", from: "manifest.webmanifest.in", role: "file" },
   { where: "icon.svg", from: "icon.svg", role: "file" },

@@ -18,24 +18,6 @@ export async function loadTerminal(url) {
   ({ Terminal } = await import(url.href));
 }
 
-// xterm.css is asked for by a preload line in index.html; applied here,
-// before the terminal opens, so that it never holds up the page's first text.
-// Resolves to the addresses of those that failed to load.
-export async function applyStylesheets() {
-  const links = [...document.querySelectorAll('link[rel="preload"][as="style"]')];
-  const failed = await Promise.all(
-    links.map(
-      (link) =>
-        new Promise((resolve) => {
-          link.addEventListener("load", () => resolve(null), { once: true });
-          link.addEventListener("error", () => resolve(link.href), { once: true });
-          link.rel = "stylesheet";
-        }),
-    ),
-  );
-  return failed.filter((href) => href !== null);
-}
-
 // The columns xterm.js draws a character in (two for a wide one, none for a
 // combining mark), for the pty to erase exactly those. xterm.js keeps the
 // measure in a service it does not export; its version is pinned, and the

@@ -1392,7 +1392,7 @@ describe("offline and installable", () => {
             const first = await whatRuns(page);
             assert.deepEqual([first.page, first.build], ["rebuilt", "rebuilt"], "the page and its script");
             assert.deepEqual(first.files.filter((file) => !renamed.includes(file)), [], "files of the first build");
-            assert.ok(first.files.some((file) => file.endsWith(".wasm")) && first.files.some((file) => file.endsWith(".css")), first.files.join());
+            assert.ok(first.files.some((file) => file.endsWith(".wasm")) && first.files.some((file) => /xterm\.[0-9a-f]+\.js$/.test(file)), first.files.join());
 
             await offline(true);
             await page.reload();
@@ -1485,11 +1485,10 @@ describe("offline and installable", () => {
       return broken;
     });
 
-  // Every file the page runs or applies, each cut short in turn.
+  // Every file the page runs, each cut short in turn.
   const cuttable = [
     { what: "the page's script", cut: (path) => /\/main\.[0-9a-f]{12}\.js$/.test(path) },
     { what: "xterm.js", cut: (path) => /\/xterm\.[0-9a-f]{12}\.js$/.test(path) },
-    { what: "xterm.js's stylesheet", cut: (path) => path.endsWith(".css") },
     { what: "game.js", cut: (path) => /\/game\.[0-9a-f]{12}\.js$/.test(path) },
     { what: "the .wasm", cut: isWasm },
   ];
