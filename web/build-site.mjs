@@ -12,10 +12,11 @@
 // - The game's first screen in each edition, as the game writes it, in
 //   main.js (first-screen.js): the game is run here, up to its first read.
 // - index.html with the page's style inline, xterm.js's among it (readable
-//   the moment the HTML arrives, one request fewer), its words and colours from look.js, and a preload line for
-//   every file the page loads at start; the templates (FILE.in) filled in
-//   the same way; the service worker with the list of what it keeps for
-//   offline play, and a hash of it all, which names its cache.
+//   the moment the HTML arrives, one request fewer), its words and colours
+//   from look.js, and a preload line for every file the page loads at
+//   start; the templates (FILE.in) filled in the same way; the service
+//   worker with the list of what it keeps for offline play, and a hash of
+//   it all, which names its cache.
 // - Every file the page loads named after its content (main.<hash>.js), and
 //   every file that names it rewritten to match: a name then stands for one
 //   content for good, whatever dates the host gives it. Only the page, its
@@ -163,8 +164,9 @@ function nameAfterContent() {
 }
 
 // Every script and preload of the page with the digest of its file
-// (Subresource Integrity): the browser runs and hands on none whose bytes are not that content, such as a download cut short. Not the
-// .wasm's preload: Firefox hands a preload with a digest to no fetch, and
+// (Subresource Integrity): the browser runs and hands on none whose bytes
+// are not that content, such as a download cut short. Not the .wasm's
+// preload: Firefox hands a preload with a digest to no fetch, and
 // main.js checks the .wasm against its name before compiling it.
 function checkOnArrival() {
   const tag = /<(script|link)\b[^>]*?\b(?:src|href)="([^"]+)"[^>]*>/g;
