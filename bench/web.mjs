@@ -19,9 +19,9 @@ import { cp, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises"
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import { runGame } from "../web/game.js";
+import { firstScreen } from "../web/game.js";
 import { siteFiles } from "../web/site.mjs";
-import { gameOver } from "../web/look.js";
+import { environmentOf, gameOver } from "../web/look.js";
 import { latin } from "../web/test/texts.mjs";
 import { chord, chromiumPage, inSite, launchChromium, serve, siteDir } from "../web/test/support.mjs";
 
@@ -50,18 +50,7 @@ async function weigh() {
 // ends as the page's pty sends them (CR LF).
 async function menuBytes() {
   const module = await WebAssembly.compile(await readFile(join(siteDir, await inSite(siteDir, "tumbarelokvinat.wasm"))));
-  const written = [];
-  let answered = false;
-  const input = {
-    mustWait: false,
-    whenReady: () => Promise.resolve(),
-    read: () => (answered ? new Uint8Array() : ((answered = true), new TextEncoder().encode("3\n"))),
-  };
-  const output = { isTerminal: true, write: (bytes) => void written.push(...bytes) };
-  await runGame(module, { input, output, environment: ["TERM=xterm-256color"] });
-  const text = Buffer.from(written).toString("latin1");
-  const prompt = `${latin.menuPrompt} `;
-  const menu = text.slice(0, text.indexOf(prompt) + prompt.length);
+  const menu = Buffer.from(await firstScreen(module, environmentOf("latin"))).toString("latin1");
   return [...Buffer.from(menu.replaceAll("\n", "\r\n"), "latin1")];
 }
 

@@ -28,7 +28,7 @@ import { mkdir, readFile, rm, writeFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import * as esbuild from "esbuild";
-import { runGame } from "./game.js";
+import { firstScreen } from "./game.js";
 import { customProperties, editions, environmentOf, palette, pageWords } from "./look.js";
 import { siteFiles } from "./site.mjs";
 
@@ -55,16 +55,8 @@ async function bundle() {
 async function firstScreens() {
   const module = await WebAssembly.compile(await readFile(wasm));
   const screens = {};
-  for (const edition of Object.keys(editions)) {
-    const written = [];
-    let reading;
-    const firstRead = new Promise((resolve) => (reading = resolve));
-    const input = { mustWait: true, whenReady: () => (reading(), new Promise(() => {})), read: () => null };
-    const output = { isTerminal: true, write: (bytes) => void written.push(...bytes) };
-    runGame(module, { input, output, environment: environmentOf(edition) }).then(reading, reading);
-    await firstRead;
-    screens[edition] = Buffer.from(written).toString("latin1");
-  }
+  for (const edition of Object.keys(editions))
+    screens[edition] = Buffer.from(await firstScreen(module, environmentOf(edition))).toString("latin1");
   return screens;
 }
 

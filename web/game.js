@@ -148,6 +148,20 @@ export async function runGame(module, options) {
   return play(options);
 }
 
+// What the game writes, with `environment`, up to its first read of
+// standard input (its menu, up to the prompt), as bytes: the site's build
+// shows it before the game runs (first-screen.js).
+export async function firstScreen(module, environment) {
+  const written = [];
+  let reading;
+  const firstRead = new Promise((resolve) => (reading = resolve));
+  const input = { mustWait: true, whenReady: () => (reading(), new Promise(() => {})), read: () => null };
+  const output = { isTerminal: true, write: (bytes) => void written.push(...bytes) };
+  runGame(module, { input, output, environment }).then(reading, reading);
+  await firstRead;
+  return Uint8Array.from(written);
+}
+
 // The names of the WASI calls answered here.
 const callNames = Object.keys(wasiCalls({ memory: null, input: null, output: null, environment: [] }));
 

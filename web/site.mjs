@@ -8,8 +8,8 @@
 //               build), or else a package's under node_modules; none for
 //               what the build writes (the bundles, the game, the page and
 //               its service worker)
-//   role        start: an ES module the terminal needs, asked
-//               for at once; game: an ES module only the game needs, asked
+//   role        start: an ES module the terminal needs, asked for at
+//               once; game: an ES module only the game needs, asked
 //               for at once too, after the terminal's files (so that on a
 //               slow line they come first); wasm: the game itself, asked
 //               for at once too, after both; mend: the page's second
