@@ -3,16 +3,16 @@
 // is typed, lets Backspace edit the line, hands the line over at Enter, and
 // makes Ctrl-D at the start of a line the end of input.
 //
-// The page's script runs first, and asks at once for the game (game.js and
-// the .wasm, compiled as it comes) and for the terminal (xterm.js, which
-// index.html preloads; its stylesheet is in the page's). The terminal opens
-// as soon as xterm.js is there. If the game's files have come by then (or
-// within 50 ms), it opens with the game's first screen on it
-// (first-screen.js), so that its first frame shows the menu, and the game
-// is instantiated and started once that frame is drawn. If not (a slow
-// line), it opens empty, and the game writes its menu once it comes. In the
-// site, this module, pty.js and terminal.js are bundled into one main.js,
-// and game.js into another file (web/build-site.mjs).
+// The page's script runs first, and imports the terminal (xterm.js, which
+// index.html preloads with the game's files; its stylesheet is in the
+// page's). The terminal opens as soon as xterm.js is there, with the game's
+// first screen on it (first-screen.js), so that its first frame shows the
+// menu. Only once that frame is drawn is the game (game.js and the .wasm,
+// by then most often here) checked, compiled and started: the page has one
+// main thread, and that work, beside xterm.js's, would hold up the first
+// frame. Keys typed meanwhile wait in the pty, as typeahead does in a real
+// terminal. In the site, this module, pty.js and terminal.js are bundled
+// into one main.js, and game.js into another file (web/build-site.mjs).
 
 import { chosenEdition, offerEditions, showPageIn } from "./edition.js";
 import { editions, environmentOf } from "./look.js";
@@ -108,18 +108,25 @@ function drawn(terminal) {
 }
 
 // Says, after a while without the game, that it is still on its way; the
-// page keeps waiting, and takes the words away once it has come or failed.
-function sayWhileSlow(edition, loading, after = 6000) {
+// page keeps waiting. The words go once the game has come or failed (the
+// function returned).
+function sayWhileSlow(edition, after = 6000) {
   const waiting = document.getElementById("waiting");
   const timer = setTimeout(() => {
     waiting.textContent = editions[edition].slow;
     waiting.lang = editions[edition].lang;
     waiting.hidden = false;
   }, after);
-  loading.finally(() => {
+  return () => {
     clearTimeout(timer);
     waiting.hidden = true;
-  });
+  };
+}
+
+// The game: game.js and the compiled .wasm, each checked whole.
+function loadGame() {
+  const wasm = new URL("tumbarelokvinat.wasm", import.meta.url);
+  return Promise.all([importGame(), fetchWhole(wasm).then((bytes) => WebAssembly.compile(bytes))]);
 }
 
 async function main() {
@@ -131,24 +138,18 @@ async function main() {
     showProblem(edition, (words) => words.noWebAssembly);
     return;
   }
-  const terminalLoaded = importTerminal();
-  const wasm = new URL("tumbarelokvinat.wasm", import.meta.url);
-  const arrived = Promise.all([importGame(), fetchWhole(wasm).then((bytes) => WebAssembly.compile(bytes))]);
-  let arrivedYet = false;
-  const settled = arrived.then(() => (arrivedYet = true)).catch(() => {}); // said below, once the terminal is open
-  sayWhileSlow(edition, settled);
-
+  const cameOrFailed = sayWhileSlow(edition);
   try {
-    await terminalLoaded;
+    await importTerminal();
   } catch (why) {
+    cameOrFailed();
     return sayNotLoaded(edition, why);
   }
-  await Promise.race([settled, new Promise((resolve) => setTimeout(resolve, 50))]);
   const terminal = openTerminal(document.getElementById("screen"), { label: editions[edition].terminal });
   window.terminal = terminal; // for scripts and tests that read the screen
   const pty = new Pty(terminal, { widthOf: widthsOf(terminal) });
   terminal.onData((data) => pty.type(data));
-  const shown = arrivedYet ? firstScreenOf(edition) : null;
+  const shown = firstScreenOf(edition);
   if (shown) {
     pty.write(shown);
     await drawn(terminal);
@@ -157,12 +158,14 @@ async function main() {
   let game;
   let ready;
   try {
-    const [code, module] = await arrived;
+    const [code, module] = await loadGame();
     game = { ...code, module };
     ready = await game.readyGame(module);
   } catch (why) {
     if (shown) terminal.reset(); // no menu that nothing answers
     return sayNotLoaded(edition, why);
+  } finally {
+    cameOrFailed();
   }
   forgetReload();
   keepForOffline();

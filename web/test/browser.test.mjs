@@ -359,6 +359,7 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
   test("the switch under the terminal, reached by keyboard, changes the edition at once and is remembered", async () => {
     const page = await engine.open();
     try {
+      await until(page, "the switch", () => !document.getElementById("edition").hidden); // once the game runs
       assert.equal(await checked(page), "latin");
       await page.click(".xterm-screen");
       await page.keyboard.press("Tab"); // out of the terminal, to the switch
@@ -407,6 +408,9 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
   test("after a click on the switch, the keyboard is the game's", async () => {
     const page = await engine.open();
     try {
+      // The switch is offered once the game has started, a moment after its
+      // first screen.
+      await until(page, "the switch", () => !document.getElementById("edition").hidden);
       for (const [label, prompt, digitCount] of [
         [editions.cyrillic.name, cyrillicPrompt, `${cyrillic.digitCountLimit} :`],
         [editions.latin.name, menuPrompt, `${latin.digitCountLimit} :`],
@@ -1576,9 +1580,13 @@ describe("offline and installable", () => {
           await page.goto(host.url, { waitUntil: "domcontentloaded" });
           await until(page, "the word that the game is slow", () => !document.getElementById("waiting").hidden, null, { timeout: 15_000 });
           assert.equal(await page.evaluate(() => document.getElementById("waiting").textContent), editions.latin.slow);
+          // The terminal shows the game's first screen meanwhile; what is
+          // typed waits for the game, as typeahead.
+          await menuOf(page, "the game's first screen while the game is on its way");
+          await enter(page, "2");
           host.stalls = () => false;
           host.release();
-          await menuOf(page, "the menu once the game came");
+          await waitFor(page, "the help screen, for what was typed before the game came", (lines) => lastLine(lines).includes(helpPrompt), 15_000);
           assert.equal(await page.evaluate(() => document.getElementById("waiting").hidden), true, "the word stays");
         },
         { engine },
