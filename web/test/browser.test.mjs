@@ -84,6 +84,11 @@ async function menusDrawn(page) {
   });
 }
 
+// The switch of edition is offered once the game runs, which is a moment
+// after its first screen is on the terminal: the menu alone does not say
+// that the game's files have come.
+const gameRuns = (page) => until(page, "the switch, offered once the game runs", () => !document.getElementById("edition").hidden);
+
 // A page of its own, in a fresh context (`prepare(page)` runs before the
 // page opens); its errors fail the test that reads them (page.errors).
 async function openPage(options = desktop, { serviceWorkers = "block", prepare = async () => {}, prompt = menuPrompt } = {}) {
@@ -359,7 +364,7 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
   test("the switch under the terminal, reached by keyboard, changes the edition at once and is remembered", async () => {
     const page = await engine.open();
     try {
-      await until(page, "the switch", () => !document.getElementById("edition").hidden); // once the game runs
+      await gameRuns(page);
       assert.equal(await checked(page), "latin");
       await page.click(".xterm-screen");
       await page.keyboard.press("Tab"); // out of the terminal, to the switch
@@ -408,9 +413,7 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
   test("after a click on the switch, the keyboard is the game's", async () => {
     const page = await engine.open();
     try {
-      // The switch is offered once the game has started, a moment after its
-      // first screen.
-      await until(page, "the switch", () => !document.getElementById("edition").hidden);
+      await gameRuns(page);
       for (const [label, prompt, digitCount] of [
         [editions.cyrillic.name, cyrillicPrompt, `${cyrillic.digitCountLimit} :`],
         [editions.latin.name, menuPrompt, `${latin.digitCountLimit} :`],
@@ -622,7 +625,7 @@ for (const viewport of [desktop.viewport, { width: 360, height: 640 }, { width: 
           }).observe({ type: "layout-shift", buffered: true });
         }),
     });
-    await until(page, "the switch", () => !document.getElementById("edition").hidden);
+    await gameRuns(page);
     await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt));
     const score = await page.evaluate(async () => {
       // Laid out and painted with every font in: what could still move has.
@@ -729,7 +732,7 @@ for (const { name, skip, open } of windowed)
         await page.evaluateOnNewDocument(watchPositions);
         await page.goto(server.url);
         await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
-        await until(page, "the switch", () => !document.getElementById("edition").hidden);
+        await gameRuns(page);
         const positions = await page.evaluate(async () => {
           await document.fonts.ready;
           await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
@@ -1310,9 +1313,11 @@ describe("offline and installable", () => {
   }
 
   // Which build the page is, and the files named after their content that
-  // it has loaded (from the network, a cache or its service worker).
-  const whatRuns = (page) =>
-    page.evaluate(() => ({
+  // it has loaded (from the network, a cache or its service worker), once
+  // its game runs.
+  const whatRuns = async (page) => {
+    await gameRuns(page);
+    return page.evaluate(() => ({
       page: document.documentElement.dataset.build ?? "the first",
       build: window.build ?? "the first",
       files: performance
@@ -1320,6 +1325,7 @@ describe("offline and installable", () => {
         .map((entry) => new URL(entry.name).pathname.slice(1))
         .filter((file) => /\.[0-9a-f]{12}\.[a-z]+$/.test(file)),
     }));
+  };
 
   // A page of each engine with service workers, on a site of its own.
   const withServiceWorkers = {
