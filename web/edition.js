@@ -26,11 +26,13 @@ function remember(edition) {
   }
 }
 
+// Only what differs is written: the same words written anew would have the
+// page laid out anew, which the terminal, coming next, would wait for.
 function say(selector, text, lang) {
   const element = document.querySelector(selector);
   if (!element) return;
-  element.textContent = text;
-  element.lang = lang;
+  if (element.textContent !== text) element.textContent = text;
+  if (element.lang !== lang) element.lang = lang;
 }
 
 // The page's words in `edition`.
@@ -40,7 +42,7 @@ export function showPageIn(edition) {
   say("header p", words.intro, words.lang);
   say("#loading", words.loading, words.lang);
   say("#edition legend", words.choice, words.lang);
-  document.title = words.title;
+  if (document.title !== words.title) document.title = words.title;
   for (const choice of document.querySelectorAll("#edition input"))
     choice.checked = choice.value === edition;
 }

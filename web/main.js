@@ -130,7 +130,10 @@ function loadGame() {
 }
 
 async function main() {
-  document.getElementById("not-started")?.remove(); // the script runs
+  // The script runs: the notice that it did not is never shown (marked
+  // rather than removed, which would lay the page out anew before the
+  // terminal comes; the terminal takes its place).
+  document.getElementById("not-started")?.setAttribute("data-ran", "");
   let edition = chosenEdition();
   showPageIn(edition);
   mendTheMender();
@@ -154,6 +157,7 @@ async function main() {
     pty.write(shown);
     await drawn(terminal);
   }
+  terminal.focus(); // its style and layout, after the first frame
 
   let game;
   let ready;

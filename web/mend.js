@@ -26,7 +26,7 @@ document.getElementById("mend").dataset.ran = "";
 
 async function mendWhatWasCut() {
   const notStarted = document.getElementById("not-started");
-  if (!notStarted) return; // the page's script ran
+  if (!notStarted || "ran" in notStarted.dataset) return; // the page's script ran
   const files = [...document.querySelectorAll("script[integrity]:not(#mend), link[integrity]")];
   const found = await Promise.all(files.map((file) => askedAgain(new URL(file.src || file.href))));
   if (!found.includes("mended") && !found.includes("cut")) return; // not a download cut short: the notice stands

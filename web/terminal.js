@@ -29,7 +29,8 @@ export function widthsOf(terminal) {
 
 // Opens the terminal in `element`, in place of what it held, and keeps it
 // sized to the page. Its title is the page's (terminal.pageTitle) while the
-// game has none; `label` names it for screen readers.
+// game has none; `label` names it for screen readers. The caller gives it
+// the focus.
 export function openTerminal(element, { label }) {
   const terminal = new Terminal({
     cols: columns,
@@ -62,7 +63,6 @@ export function openTerminal(element, { label }) {
   commitsAtOnce(terminal);
   fitToPage(terminal, element);
   addEventListener("resize", () => fitToPage(terminal, element));
-  terminal.focus();
   return terminal;
 }
 
