@@ -157,7 +157,6 @@ async function main() {
     pty.write(shown);
     await drawn(terminal);
   }
-  terminal.focus(); // its style and layout, after the first frame
 
   let game;
   let ready;

@@ -29,8 +29,9 @@ export function widthsOf(terminal) {
 
 // Opens the terminal in `element`, in place of what it held, and keeps it
 // sized to the page. Its title is the page's (terminal.pageTitle) while the
-// game has none; `label` names it for screen readers. The caller gives it
-// the focus.
+// game has none; `label` names it for screen readers. It has the focus
+// from its first frame: what is typed the moment the menu shows is the
+// game's.
 export function openTerminal(element, { label }) {
   const terminal = new Terminal({
     cols: columns,
@@ -63,6 +64,7 @@ export function openTerminal(element, { label }) {
   commitsAtOnce(terminal);
   fitToPage(terminal, element);
   addEventListener("resize", () => fitToPage(terminal, element));
+  terminal.focus();
   return terminal;
 }
 

@@ -802,6 +802,31 @@ for (const [what, missing, notice, said, timeout, locale = "en-US"] of [
 }
 
 
+// What is typed the moment the menu shows is the game's: the terminal has the
+// focus in the first frame whose rows hold the menu, not a frame later.
+test("the terminal has the focus in the first frame that shows the menu", async () => {
+  const page = await openPage(desktop, {
+    prepare: (page) =>
+      page.evaluateOnNewDocument((prompt) => {
+        const frame = () => {
+          const buffer = window.terminal?.buffer.active;
+          for (let y = 0; buffer && y < buffer.length; y++)
+            if (buffer.getLine(y).translateToString(true).includes(prompt)) {
+              window.focusAtMenu = document.activeElement?.className ?? String(document.activeElement);
+              return;
+            }
+          requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+      }, menuPrompt),
+  });
+  try {
+    assert.equal(await page.evaluate(() => window.focusAtMenu), "xterm-helper-textarea", "where the focus was as the menu showed");
+  } finally {
+    await closeChecked(page);
+  }
+});
+
 test("the page says what it is before any script has run", async () => {
   const page = await chromiumPage(browser, { ...desktop, javaScript: false });
   await page.goto(server.url);
