@@ -464,6 +464,8 @@ test("under a strict Content-Security-Policy the page plays, in its colours and 
       });
     },
   });
+  // The rows are drawn a frame after the terminal has taken the menu in.
+  await until(page, "the menu drawn", (prompt) => document.querySelector(".xterm-rows").textContent.includes(prompt), menuPrompt);
   const drawn = await page.evaluate(() => {
     const rows = document.querySelector(".xterm-rows").children;
     const extent = (row) => {
