@@ -1626,6 +1626,25 @@ describe("offline and installable", () => {
       );
     });
 
+    test(`xterm.js that does not come is said plainly, never as a script that did not run, in ${engine}`, async () => {
+      await withMisbehavingHost(
+        async ({ host, page }) => {
+          host.stalls = (path) => path.includes("/xterm.");
+          await page.goto(host.url, { waitUntil: "domcontentloaded" });
+          await until(page, "the word that the game is slow", () => !document.getElementById("waiting").hidden, null, { timeout: 15_000 });
+          // Past the eight seconds after which the stylesheet says that the
+          // page's script did not run, which here it did.
+          await until(page, "nine seconds on", () => performance.now() > 9000, null, { timeout: 15_000 });
+          const notice = await page.evaluate(() => getComputedStyle(document.getElementById("not-started")).visibility);
+          assert.equal(notice, "hidden", "the notice that the page's script did not run");
+          host.stalls = () => false;
+          host.release();
+          await menuOf(page, "the menu once xterm.js has come");
+        },
+        { engine },
+      );
+    });
+
     test(`the offline page is the game's, whatever else was opened in its folder, in ${engine}`, async () => {
       await withMisbehavingHost(
         async ({ host, page, offline }) => {
