@@ -96,19 +96,22 @@ async function copyAndFill(values) {
   }
 }
 
-function writePage(values) {
-  const loaded = ["start", "game", "wasm"].flatMap((asked) => siteFiles.filter(({ role }) => role === asked));
-  const preloads = loaded
-    .filter(({ where }) => where !== "main.js") // the page's own script
-    .map(({ where, role }) =>
-      role === "wasm"
-        ? // as main.js fetches it, so that the fetch takes what the preload got
-          `\n  <link rel="preload" href="${where}" as="fetch" type="application/wasm" crossorigin fetchpriority="low">`
-        : `\n  <link rel="modulepreload" href="${where}"${role === "game" ? ' fetchpriority="low"' : ""}>`,
-    )
+// The module preload lines of the modules in `role`, which carry their
+// digests once checkOnArrival() has added them: xterm.js's in the page's
+// head, and game.js's in a template (inert: nothing in it is fetched),
+// which main.js puts in the head once the terminal shows the menu.
+function preloadLines(role, indent) {
+  return siteFiles
+    .filter((file) => file.role === role && file.where !== "main.js") // not the page's own script
+    .map(({ where }) => `\n${indent}<link rel="modulepreload" href="${where}">`)
     .join("");
+}
+
+function writePage(values) {
+  const preloads = preloadLines("start", "  ");
+  const gameFiles = preloadLines("game", "    ");
   return readFile(join(here, "index.html.in"), "utf8").then((template) =>
-    files.set("index.html", Buffer.from(fillIn(template, { ...values, preloads }))),
+    files.set("index.html", Buffer.from(fillIn(template, { ...values, preloads, gameFiles }))),
   );
 }
 
@@ -157,15 +160,13 @@ function nameAfterContent() {
 
 // Every script and preload of the page with the digest of its file
 // (Subresource Integrity): the browser runs and hands on none whose bytes
-// are not that content, such as a download cut short. Not the .wasm's
-// preload: Firefox hands a preload with a digest to no fetch, and
-// main.js checks the .wasm against its name before compiling it.
+// are not that content, such as a download cut short. main.js checks the
+// .wasm, which it fetches itself, against its name before compiling it.
 function checkOnArrival() {
   const tag = /<(script|link)\b[^>]*?\b(?:src|href)="([^"]+)"[^>]*>/g;
   const page = text("index.html").replace(tag, (found, element, where) => {
     if (!files.has(where)) return found;
     if (element === "link" && !/\brel="(?:modulepreload|preload|stylesheet)"/.test(found)) return found;
-    if (found.includes(' as="fetch"')) return found;
     const digest = createHash("sha384").update(files.get(where)).digest("base64");
     return found.replace(/>$/, ` integrity="sha384-${digest}">`);
   });

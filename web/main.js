@@ -4,14 +4,13 @@
 // makes Ctrl-D at the start of a line the end of input.
 //
 // The page's script runs first, and imports the terminal (xterm.js, which
-// index.html preloads with the game's files; its stylesheet is in the
-// page's). The terminal opens as soon as xterm.js is there, with the game's
-// first screen on it (first-screen.js), so that its first frame shows the
-// menu. Only once that frame is drawn is the game (game.js and the .wasm,
-// by then most often here) checked, compiled and started: the page has one
-// main thread, and that work, beside xterm.js's, would hold up the first
-// frame. Keys typed meanwhile wait in the pty, as typeahead does in a real
-// terminal. In the site, this module, pty.js and terminal.js are bundled
+// index.html preloads; its stylesheet is in the page's). The terminal opens
+// as soon as xterm.js is there, with the game's first screen on it
+// (first-screen.js), so that its first frame shows the menu. Only once that
+// frame is drawn is the game (game.js and the .wasm) asked for, checked,
+// compiled and started: their download would share a slow line with
+// xterm.js's, and their compiling the processor with it. Keys typed
+// meanwhile wait in the pty, as typeahead does in a real terminal. In the site, this module, pty.js and terminal.js are bundled
 // into one main.js, and game.js into another file (web/build-site.mjs).
 
 import { chosenEdition, offerEditions, showPageIn } from "./edition.js";
@@ -67,12 +66,42 @@ async function importGame() {
 }
 
 // Why the file at `url` did not load (`error`, unless it was cut short). A
-// file that comes whole now is run by loading the page once more.
+// file that comes whole now is run by loading the page once more, unless
+// the visitor is on the way out (see watchTheWayOut()).
 async function whyNotLoaded(url, error) {
+  const wayOut = await pastTheWayOut();
   const found = await askedAgain(url);
   if (found === "missing") return error;
-  if ((found === "whole" || found === "mended") && reloadOnce()) return new Reloading();
+  if ((found === "whole" || found === "mended") && !wayOut && reloadOnce()) return new Reloading();
   return new Incomplete(url);
+}
+
+// A visitor who leaves the page, or loads it anew, has the browser cut off
+// what is still downloading, and Firefox takes a module cut off so for one
+// that failed its digest. That says nothing of the file: the page must not
+// load itself again over where the visitor is going, nor show a failure on
+// the way. So, while the page's files are on their way, it marks the way
+// out (beforeunload, which comes before the browser cuts anything off); a
+// file that failed after that is looked at only if the page is still here
+// some seconds later (the way out was a download, or was stopped), and
+// said to be cut short rather than reloaded for. The listener goes once
+// the files have come: it would keep Firefox from holding the page for the
+// back button.
+let onTheWayOut = false;
+let wayOutPassed = null;
+
+function watchTheWayOut() {
+  const marked = () => (onTheWayOut = true);
+  addEventListener("beforeunload", marked);
+  return () => removeEventListener("beforeunload", marked);
+}
+
+// Resolves at once to false, or, on the way out, to true some seconds
+// later, when the page is most often gone.
+function pastTheWayOut() {
+  if (!onTheWayOut) return Promise.resolve(false);
+  wayOutPassed ??= new Promise((resolve) => setTimeout(() => resolve(true), 3000));
+  return wayOutPassed;
 }
 
 // Thrown where the page is loading anew: there is nothing more to say.
@@ -123,8 +152,12 @@ function sayWhileSlow(edition, after = 6000) {
   };
 }
 
-// The game: game.js and the compiled .wasm, each checked whole.
+// The game: game.js and the compiled .wasm, each checked whole. game.js's
+// preload, in a template of index.html, goes into the page's head first:
+// it carries game.js's digest, which the import is then checked against.
 function loadGame() {
+  const gameFiles = document.getElementById("game-files");
+  if (gameFiles) document.head.append(gameFiles.content);
   const wasm = new URL("tumbarelokvinat.wasm", import.meta.url);
   return Promise.all([importGame(), fetchWhole(wasm).then((bytes) => WebAssembly.compile(bytes))]);
 }
@@ -142,10 +175,12 @@ async function main() {
     return;
   }
   const cameOrFailed = sayWhileSlow(edition);
+  const forgetTheWayOut = watchTheWayOut();
   try {
     await importTerminal();
   } catch (why) {
     cameOrFailed();
+    forgetTheWayOut();
     return sayNotLoaded(edition, why);
   }
   const terminal = openTerminal(document.getElementById("screen"), { label: editions[edition].terminal });
@@ -165,10 +200,12 @@ async function main() {
     game = { ...code, module };
     ready = await game.readyGame(module);
   } catch (why) {
+    await pastTheWayOut();
     if (shown) terminal.reset(); // no menu that nothing answers
     return sayNotLoaded(edition, why);
   } finally {
     cameOrFailed();
+    forgetTheWayOut();
   }
   forgetReload();
   keepForOffline();

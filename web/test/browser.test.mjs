@@ -87,10 +87,12 @@ async function menusDrawn(page) {
 // The switch of edition is offered once the game runs, which is a moment
 // after its first screen is on the terminal: the menu alone does not say
 // that the game's files have come.
-const gameRuns = (page) => until(page, "the switch, offered once the game runs", () => !document.getElementById("edition").hidden);
+const gameRuns = (page) =>
+  until(page, "the switch, offered once the game runs", () => !document.getElementById("edition").hidden, null, { timeout: 15_000 });
 
 // A page of its own, in a fresh context (`prepare(page)` runs before the
-// page opens); its errors fail the test that reads them (page.errors).
+// page opens), once its game runs; its errors fail the test that reads them
+// (page.errors).
 async function openPage(options = desktop, { serviceWorkers = "block", prepare = async () => {}, prompt = menuPrompt } = {}) {
   const page = await chromiumPage(browser, { ...options, serviceWorkers });
   await prepare(page);
@@ -99,6 +101,7 @@ async function openPage(options = desktop, { serviceWorkers = "block", prepare =
   page.on("console", (message) => message.type() === "error" && page.errors.push(message.text()));
   await page.goto(server.url);
   await waitFor(page, "the menu", (lines) => lastLine(lines).includes(prompt));
+  await gameRuns(page);
   return page;
 }
 
@@ -192,6 +195,7 @@ const engines = [
       if (watchingTasks) await page.evaluateOnNewDocument(watchLongTasks);
       await page.goto(server.url);
       await waitFor(page, "the menu", (lines) => lastLine(lines).includes(prompt), 15_000);
+      await gameRuns(page);
       return page;
     },
     // Closed first, its own Firefox too, then checked: a failure leaves no
@@ -238,16 +242,16 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
     assert.deepEqual(await coloursOf(page, menuPrompt), { fg: colour.lightGrey, bg: colour.black });
   });
 
-  // index.html preloads it so that the game is ready when the terminal
-  // opens; a preload the game's fetch does not match is a second download.
-  test("the .wasm is downloaded once, by its preload", async () => {
+  // By the game's own fetch, once the menu is drawn: a preload that fetch
+  // did not match would be a second download.
+  test("the .wasm is downloaded once, by the game's fetch", async () => {
     const fetched = await page.evaluate(() =>
       performance
         .getEntriesByType("resource")
         .filter((entry) => entry.name.endsWith(".wasm"))
         .map((entry) => entry.initiatorType),
     );
-    assert.deepEqual(fetched, ["link"]);
+    assert.deepEqual(fetched, ["fetch"]);
   });
 
   test("help, then back to a menu that clears the terminal", async () => {
@@ -1271,6 +1275,7 @@ describe("offline and installable", () => {
       await engine.offline(page);
       await page.reload();
       await waitFor(page, "the menu, offline", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
+      await gameRuns(page);
       await page.goto(`${server.url}index.html`); // the page by its name, offline too
       await waitFor(page, "the menu of index.html, offline", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
       await page.click(".xterm-screen");
@@ -1386,7 +1391,12 @@ describe("offline and installable", () => {
   }
 
   const inCharge = (page) => until(page, "a service worker in charge", () => navigator.serviceWorker.controller !== null, null, { timeout: 10_000 });
-  const menuOf = (page, what) => waitFor(page, what, (lines) => lastLine(lines).includes(menuPrompt), 15_000);
+  // The menu, and the game that answers it: the menu comes first, on its
+  // own, before the game's files are asked for.
+  const menuOf = async (page, what) => {
+    await waitFor(page, what, (lines) => lastLine(lines).includes(menuPrompt), 15_000);
+    await gameRuns(page);
+  };
 
   // The dates of every file of a site, to give another build the same ones,
   // or older ones, as hosts do (a copy that keeps times, content-addressed
@@ -1615,7 +1625,7 @@ describe("offline and installable", () => {
           assert.equal(await page.evaluate(() => document.getElementById("waiting").textContent), editions.latin.slow);
           // The terminal shows the game's first screen meanwhile; what is
           // typed waits for the game, as typeahead.
-          await menuOf(page, "the game's first screen while the game is on its way");
+          await waitFor(page, "the game's first screen while the game is on its way", (lines) => lastLine(lines).includes(menuPrompt));
           await enter(page, "2");
           host.stalls = () => false;
           host.release();
@@ -1644,6 +1654,41 @@ describe("offline and installable", () => {
         { engine },
       );
     });
+
+    // The game's files are asked for once the menu shows, just when a
+    // visitor may leave or reload; the browser then cuts them off, and
+    // Firefox says so as of a file that failed its digest. No fault of the
+    // host's: the page must neither load itself again over the visitor's way
+    // (asked for again, the file would come whole at once) nor say a fault.
+    for (const way of ["another page", "a reload"])
+      test(`a visitor who goes to ${way} while the game's files are on their way gets there, in ${engine}`, async () => {
+        await withMisbehavingHost(
+          async ({ host, page }) => {
+            host.stalls = (path) => /\/game\.[0-9a-f]{12}\.js$/.test(path);
+            await page.goto(host.url, { waitUntil: "domcontentloaded" });
+            await waitFor(page, "the menu, game.js on its way", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
+            host.stalls = () => false;
+            if (way === "a reload") {
+              await page.reload();
+              await menuOf(page, "the menu after the reload");
+              await page.evaluate(() => (window.loadedOnce = true));
+            } else {
+              await page.goto(`${host.url}vendor/xterm/LICENSE`);
+            }
+            await new Promise((resolve) => setTimeout(resolve, 4000)); // past the wait of the page left
+            const where = await page.evaluate(() => ({
+              path: location.pathname,
+              loadedOnce: window.loadedOnce ?? false,
+              said: [...document.querySelectorAll("#problem:not([hidden]), #cut:not([hidden])")].map((notice) => notice.textContent),
+            }));
+            assert.deepEqual(
+              where,
+              way === "a reload" ? { path: "/", loadedOnce: true, said: [] } : { path: "/vendor/xterm/LICENSE", loadedOnce: false, said: [] },
+            );
+          },
+          { engine },
+        );
+      });
 
     test(`the offline page is the game's, whatever else was opened in its folder, in ${engine}`, async () => {
       await withMisbehavingHost(
