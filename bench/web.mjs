@@ -9,11 +9,11 @@
 // - the weight of the site, gzipped as a static host would send it;
 // - navigation to the first frame that shows the menu's prompt, on a first
 //   visit (a fresh browser context each time), the page and the yardstick
-//   alternating, medians of RUNS each, and the steps on the way (the first
-//   text, the .wasm's and game.js's arrival, the terminal open, its first
-//   row drawn);
+//   alternating, medians of RUNS each, the steps on the way (the first
+//   text, the terminal open, its first row drawn), and, for the page, the
+//   game ready after it (its files are asked for once the menu is drawn);
 // - on an emulated slow connection (150 ms latency, 1.6 Mbit/s down): the
-//   first text on screen, the terminal, the .wasm's arrival, and the menu.
+//   first text on screen, the terminal, the menu, and the game ready.
 
 import { cp, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -102,8 +102,17 @@ async function buildYardstick(dir, options) {
 // Milliseconds from the start of navigation to the first frame that shows
 // the first text, the terminal, and the menu's prompt, watched from inside
 // the page at every frame. The watch calls the benchmark back once the menu
-// is there.
+// is there, and then once the game is ready: the page offers the switch of
+// edition once the game runs (the yardstick never does).
 function watch(prompt) {
+  const ready = () => {
+    if (document.getElementById("edition")?.hidden === false) {
+      window.readyAt = performance.now();
+      window.gameReady();
+      return;
+    }
+    requestAnimationFrame(ready);
+  };
   const frame = () => {
     const buffer = window.terminal?.buffer?.active;
     if (buffer && window.terminalAt === undefined) window.terminalAt = performance.now();
@@ -113,6 +122,7 @@ function watch(prompt) {
       if (row.includes(prompt)) {
         window.menuAt = performance.now();
         window.menuShown();
+        requestAnimationFrame(ready);
         return;
       }
     }
@@ -126,7 +136,7 @@ function watch(prompt) {
 // its own injected script in the page first, some 30-50 ms of the main
 // thread here: it landed between the game's first write and the menu, and
 // held up the page about twice as long as the yardstick.
-async function visit(browser, url, line) {
+async function visit(browser, url, { line, untilReady = true } = {}) {
   const page = await chromiumPage(browser, { viewport: { width: 1000, height: 640 }, serviceWorkers: "allow" });
   try {
     if (line) {
@@ -135,18 +145,21 @@ async function visit(browser, url, line) {
       await cdp.send("Network.emulateNetworkConditions", line);
     }
     let menuShown;
+    let gameReady;
     const shown = new Promise((resolve) => (menuShown = resolve));
+    const ready = new Promise((resolve) => (gameReady = resolve));
     await page.exposeFunction("menuShown", () => menuShown());
+    await page.exposeFunction("gameReady", () => gameReady());
     await page.evaluateOnNewDocument(watch, latin.menuPrompt);
     page.goto(url).catch(() => {}); // timed by the page itself, not by its load
     await withTimeout(shown, 30_000, `no menu within 30 s at ${url}`);
+    if (untilReady) await withTimeout(ready, 30_000, `no game within 30 s at ${url}`);
     return await page.evaluate(() => ({
       text: performance.getEntriesByName("first-contentful-paint")[0]?.startTime,
       terminal: window.terminalAt,
-      wasm: performance.getEntriesByType("resource").find((r) => r.name.endsWith(".wasm"))?.responseEnd,
-      game: performance.getEntriesByType("resource").find((r) => /\/game\.[0-9a-f]+\.js$/.test(r.name))?.responseEnd,
       drawn: window.drawnAt,
       menu: window.menuAt,
+      ready: window.readyAt,
     }));
   } finally {
     await page.close();
@@ -222,9 +235,9 @@ const pastes = {};
 try {
   for (let i = 0; i < runs; i++) {
     page.push(await visit(browser, site.url));
-    alone.push(await visit(browser, yardstick.url));
+    alone.push(await visit(browser, yardstick.url, { untilReady: false }));
   }
-  for (let i = 0; i < slowRuns; i++) slow.push(await visit(browser, site.url, slowLine));
+  for (let i = 0; i < slowRuns; i++) slow.push(await visit(browser, site.url, { line: slowLine }));
   pastes.lines = await pasteRun(browser, site.url, `${"\n".repeat(1_000_000)}3\n`);
   pastes.line = await pasteRun(browser, site.url, `${"x".repeat(5_000_000)}\n`);
 } finally {
@@ -249,13 +262,13 @@ console.log(`| the yardstick: the bare page, xterm.js and the menu bytes alone (
 console.log(`| the page against the yardstick | ${(pageMenu / aloneMenu).toFixed(2)} | 1.15 at most |`);
 // Where the difference goes: each step's median, from navigation.
 const steps = (visits, keys) => keys.map((key) => ms(median(visits.map((v) => v[key])))).join(", ");
-console.log(`| the page: first text, .wasm arrived, terminal open, game.js arrived, first row drawn, menu | ${steps(page, ["text", "wasm", "terminal", "game", "drawn", "menu"])} | |`);
+console.log(`| the page: first text, terminal open, first row drawn, menu, game ready | ${steps(page, ["text", "terminal", "drawn", "menu", "ready"])} | |`);
 console.log(`| the yardstick: terminal open, first row drawn, menu | ${steps(alone, ["terminal", "drawn", "menu"])} | |`);
 console.log(`| the page, slowest of ${runs} | ${ms(Math.max(...page.map((v) => v.menu)))} | |`);
 console.log(`| slow line: first text on screen (median of ${slowRuns}) | ${ms(median(slow.map((v) => v.text)))} | 1000 ms |`);
 console.log(`| slow line: the terminal open | ${ms(median(slow.map((v) => v.terminal)))} | |`);
-console.log(`| slow line: the .wasm arrived | ${ms(median(slow.map((v) => v.wasm)))} | before the terminal opens |`);
 console.log(`| slow line: the menu | ${ms(median(slow.map((v) => v.menu)))} | |`);
+console.log(`| slow line: the game ready | ${ms(median(slow.map((v) => v.ready)))} | |`);
 for (const [what, run] of [["1,000,000 empty lines, then 3", pastes.lines], ["one line of 5,000,000 letters", pastes.line]]) {
   console.log(`| paste of ${what}: the longest task | ${ms(run.longest)} | 250 ms |`);
   console.log(`| paste of ${what}: the heap at most, played through in | ${(run.heap / KiB / KiB).toFixed(1)} MiB, ${(run.took / 1000).toFixed(1)} s | |`);
