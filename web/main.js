@@ -10,8 +10,9 @@
 // frame is drawn is the game (game.js and the .wasm) asked for, checked,
 // compiled and started: their download would share a slow line with
 // xterm.js's, and their compiling the processor with it. Keys typed
-// meanwhile wait in the pty, as typeahead does in a real terminal. In the site, this module, pty.js and terminal.js are bundled
-// into one main.js, and game.js into another file (web/build-site.mjs).
+// meanwhile wait in the pty, as typeahead does in a real terminal. In the
+// site, this module, pty.js and terminal.js are bundled into one main.js,
+// and game.js into another file (web/build-site.mjs).
 
 import { chosenEdition, offerEditions, showPageIn } from "./edition.js";
 import { editions, environmentOf } from "./look.js";

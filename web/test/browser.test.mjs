@@ -1660,31 +1660,38 @@ describe("offline and installable", () => {
     // Firefox says so as of a file that failed its digest. No fault of the
     // host's: the page must neither load itself again over the visitor's way
     // (asked for again, the file would come whole at once) nor say a fault.
-    for (const way of ["another page", "a reload"])
-      test(`a visitor who goes to ${way} while the game's files are on their way gets there, in ${engine}`, async () => {
+    const waysOut = [
+      {
+        way: "leaves for another page",
+        go: (page, host) => page.goto(`${host.url}vendor/xterm/LICENSE`),
+        there: { path: "/vendor/xterm/LICENSE", loadedOnce: false, said: [] },
+      },
+      {
+        way: "reloads",
+        go: async (page) => {
+          await page.reload();
+          await menuOf(page, "the menu after the reload");
+          await page.evaluate(() => (window.loadedOnce = true)); // gone if the page is loaded again
+        },
+        there: { path: "/", loadedOnce: true, said: [] },
+      },
+    ];
+    for (const { way, go, there } of waysOut)
+      test(`a visitor who ${way} while the game's files are on their way gets there, in ${engine}`, async () => {
         await withMisbehavingHost(
           async ({ host, page }) => {
             host.stalls = (path) => /\/game\.[0-9a-f]{12}\.js$/.test(path);
             await page.goto(host.url, { waitUntil: "domcontentloaded" });
             await waitFor(page, "the menu, game.js on its way", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
             host.stalls = () => false;
-            if (way === "a reload") {
-              await page.reload();
-              await menuOf(page, "the menu after the reload");
-              await page.evaluate(() => (window.loadedOnce = true));
-            } else {
-              await page.goto(`${host.url}vendor/xterm/LICENSE`);
-            }
+            await go(page, host);
             await new Promise((resolve) => setTimeout(resolve, 4000)); // past the wait of the page left
             const where = await page.evaluate(() => ({
               path: location.pathname,
               loadedOnce: window.loadedOnce ?? false,
               said: [...document.querySelectorAll("#problem:not([hidden]), #cut:not([hidden])")].map((notice) => notice.textContent),
             }));
-            assert.deepEqual(
-              where,
-              way === "a reload" ? { path: "/", loadedOnce: true, said: [] } : { path: "/vendor/xterm/LICENSE", loadedOnce: false, said: [] },
-            );
+            assert.deepEqual(where, there);
           },
           { engine },
         );
