@@ -1245,8 +1245,13 @@ for (const engine of engines) describe(`pastes of any size, in ${engine.name}`, 
 });
 
 describe("offline and installable", () => {
-  const serviceWorkerInCharge = (page) =>
-    page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10_000 });
+  const inCharge = (page) => until(page, "a service worker in charge", () => navigator.serviceWorker.controller !== null, null, { timeout: 10_000 });
+  // The menu, and the game that answers it: the menu comes first, on its
+  // own, before the game's files are asked for.
+  const menuOf = async (page, what) => {
+    await waitFor(page, what, (lines) => lastLine(lines).includes(menuPrompt), 15_000);
+    await gameRuns(page);
+  };
 
   test("Chromium would let a visitor install the page", async () => {
     // Installing is offered only outside incognito, hence a profile on disk.
@@ -1255,7 +1260,7 @@ describe("offline and installable", () => {
     try {
       const page = await installing.newPage();
       await page.goto(server.url);
-      await serviceWorkerInCharge(page);
+      await inCharge(page);
       const cdp = await page.createCDPSession();
       assert.deepEqual((await cdp.send("Page.getInstallabilityErrors")).installabilityErrors, []);
     } finally {
@@ -1267,15 +1272,10 @@ describe("offline and installable", () => {
   for (const engine of engines) {
     test(`once opened, the page plays offline, after a reload too, in ${engine.name}`, async () => {
       const page = await engine.open(desktop, { serviceWorkers: "allow" });
-      // Asked through evaluate, which both engines' drivers have alike.
-      for (const deadline = Date.now() + 10_000; ; await new Promise((resolve) => setTimeout(resolve, 100))) {
-        if (await page.evaluate(() => navigator.serviceWorker.controller !== null)) break;
-        assert.ok(Date.now() < deadline, "no service worker in charge within 10 s");
-      }
+      await inCharge(page);
       await engine.offline(page);
       await page.reload();
-      await waitFor(page, "the menu, offline", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
-      await gameRuns(page);
+      await menuOf(page, "the menu, offline");
       await page.goto(`${server.url}index.html`); // the page by its name, offline too
       await waitFor(page, "the menu of index.html, offline", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
       await page.click(".xterm-screen");
@@ -1389,14 +1389,6 @@ describe("offline and installable", () => {
       await rm(dir, { recursive: true });
     }
   }
-
-  const inCharge = (page) => until(page, "a service worker in charge", () => navigator.serviceWorker.controller !== null, null, { timeout: 10_000 });
-  // The menu, and the game that answers it: the menu comes first, on its
-  // own, before the game's files are asked for.
-  const menuOf = async (page, what) => {
-    await waitFor(page, what, (lines) => lastLine(lines).includes(menuPrompt), 15_000);
-    await gameRuns(page);
-  };
 
   // The dates of every file of a site, to give another build the same ones,
   // or older ones, as hosts do (a copy that keeps times, content-addressed
