@@ -86,9 +86,12 @@ async function menusDrawn(page) {
 
 // The switch of edition is offered once the game runs, which is a moment
 // after its first screen is on the terminal: the menu alone does not say
-// that the game's files have come.
+// that the game's files have come. (A page that loads itself anew for a
+// file that came cut short may be read half parsed, with no switch yet.)
 const gameRuns = (page) =>
-  until(page, "the switch, offered once the game runs", () => !document.getElementById("edition").hidden, null, { timeout: 15_000 });
+  until(page, "the switch, offered once the game runs", () => document.getElementById("edition")?.hidden === false, null, {
+    timeout: 15_000,
+  });
 
 // A page of its own, in a fresh context (`prepare(page)` runs before the
 // page opens), once its game runs; its errors fail the test that reads them
@@ -1498,7 +1501,7 @@ describe("offline and installable", () => {
     await until(
       page,
       "a problem said",
-      () => !document.getElementById("problem").hidden || document.getElementById("cut")?.hidden === false,
+      () => document.getElementById("problem")?.hidden === false || document.getElementById("cut")?.hidden === false,
       null,
       { timeout: 15_000 },
     );
