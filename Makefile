@@ -108,7 +108,7 @@ play-web: ## serves the web page on http://127.0.0.1:8000/
 	$(NEED) play-web
 	$(MAKE) web
 	@echo "Tumbarelokvinat on http://127.0.0.1:8000/ (Ctrl-C stops the server)"
-	python3 -m http.server 8000 --protocol HTTP/1.1 --bind 127.0.0.1 --directory $(call tree,web)/site
+	tools/serve-site $(call tree,web)/site 8000
 
 # The process tests against the .wasm under Node, then the page in Chromium
 # and Firefox, under Xvfb (one case runs Chromium in a window). Node's test

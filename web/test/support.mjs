@@ -1,5 +1,6 @@
 // What the browser tests and the page's benchmark share: the site served by
-// a plain static server (Python's http.server: no special headers), and
+// a plain static server (Python's http.server: no special headers; with
+// TCP_NODELAY, as the web's servers have it, tools/serve-site), and
 // Debian's Chromium (over its DevTools protocol) and Debian's Firefox ESR
 // (over WebDriver BiDi), both driven by puppeteer-core, each time with a
 // fresh profile.
@@ -17,19 +18,16 @@ import { latin } from "./texts.mjs";
 // the tests run (web/CMakeLists.txt).
 export const siteDir = fileURLToPath(new URL("../../build-web/site/", import.meta.url));
 export const testSiteDir = fileURLToPath(new URL("../../build-web/test-site/", import.meta.url));
+const staticServer = fileURLToPath(new URL("../../tools/serve-site", import.meta.url));
 
-// Serves `dir` on a free port of 127.0.0.1; resolves to { url, stop }.
+// Serves `dir` on a free port of 127.0.0.1, as a plain static host does
+// (tools/serve-site); resolves to { url, stop }.
 export async function serve(dir = testSiteDir) {
-  const server = spawn(
-    "python3",
-    ["-u", "-m", "http.server", "0", "--protocol", "HTTP/1.1", "--bind", "127.0.0.1", "--directory", dir],
-    { stdio: ["ignore", "pipe", "pipe"] },
-  );
+  const server = spawn("python3", ["-u", staticServer, dir, "0"], { stdio: ["ignore", "pipe", "pipe"] });
   let complaints = "";
   server.stderr.on("data", (chunk) => (complaints += chunk)); // and its log of requests
   // Its standard output is read to the end, never closed: the server would
-  // die of a broken pipe at its next word (the line end of the one below
-  // comes in a write of its own).
+  // die of a broken pipe at its next word.
   let said = "";
   const port = await new Promise((resolve, reject) => {
     server.stdout.on("data", (chunk) => {
