@@ -6,20 +6,20 @@
 // The page's script runs first, and imports the terminal (xterm.js, which
 // index.html preloads; its stylesheet is in the page's). The terminal opens
 // as soon as xterm.js is there, with the game's first screen on it
-// (first-screen.js), so that its first frame shows the menu. Only once that
-// frame is drawn is the game (game.js and the .wasm) asked for, checked,
-// compiled and started: their download would share a slow line with
-// xterm.js's, and their compiling the processor with it. Keys typed
-// meanwhile wait in the pty, as typeahead does in a real terminal. In the
-// site, this module, pty.js and terminal.js are bundled into one main.js,
-// and game.js into another file (web/build-site.mjs).
+// (first-screen.js), taken in at once, so that its first frame shows the
+// menu. Only once that frame is drawn is the game (game.js and the .wasm)
+// asked for, checked, compiled and started: their download would share a
+// slow line with xterm.js's, and their compiling the processor with it.
+// Keys typed meanwhile wait in the pty, as typeahead does in a real
+// terminal. In the site, this module, pty.js and terminal.js are bundled
+// into one main.js, and game.js into another file (web/build-site.mjs).
 
 import { chosenEdition, offerEditions, showPageIn } from "./edition.js";
 import { editions, environmentOf } from "./look.js";
-import { Pty } from "./pty.js";
+import { Pty, withCrLf } from "./pty.js";
 import { forgetReload, reloadOnce } from "./reload-once.js";
 import { afterShown, firstScreenOf } from "./first-screen.js";
-import { loadTerminal, openTerminal, widthsOf } from "./terminal.js";
+import { loadTerminal, openTerminal, widthsOf, writeAtOnce } from "./terminal.js";
 import { askedAgain, fetchWhole, Incomplete } from "./whole-file.js";
 
 
@@ -186,13 +186,11 @@ async function main() {
   }
   const terminal = openTerminal(document.getElementById("screen"), { label: editions[edition].terminal });
   window.terminal = terminal; // for scripts and tests that read the screen
+  const shown = firstScreenOf(edition);
+  if (shown) writeAtOnce(terminal, withCrLf(shown));
   const pty = new Pty(terminal, { widthOf: widthsOf(terminal) });
   terminal.onData((data) => pty.type(data));
-  const shown = firstScreenOf(edition);
-  if (shown) {
-    pty.write(shown);
-    await drawn(terminal);
-  }
+  if (shown) await drawn(terminal);
 
   let game;
   let ready;

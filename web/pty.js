@@ -70,6 +70,30 @@ const echoOf = (character) => {
   return isControl(code) ? `^${String.fromCharCode(code ^ 0x40)}` : character;
 };
 
+// `bytes` with every LF as CR LF, as the game's output reaches the terminal
+// (ONLCR); `bytes` themselves where there is none. What lies between line
+// ends is copied whole: the game's first screen goes through this on the
+// way to the terminal's first frame, where a loop byte by byte, not yet
+// optimised by the engine, took some milliseconds.
+export function withCrLf(bytes) {
+  let at = bytes.indexOf(LF);
+  if (at < 0) return bytes;
+  let lineEnds = 0;
+  for (let end = at; end >= 0; end = bytes.indexOf(LF, end + 1)) lineEnds++;
+  const translated = new Uint8Array(bytes.length + lineEnds);
+  let from = 0;
+  let to = 0;
+  for (; at >= 0; at = bytes.indexOf(LF, from)) {
+    translated.set(bytes.subarray(from, at), to);
+    to += at - from;
+    translated[to++] = CR;
+    translated[to++] = LF;
+    from = at + 1;
+  }
+  translated.set(bytes.subarray(from), to);
+  return translated;
+}
+
 export class Pty {
   #write; // to the terminal: (bytes, whenTakenIn) => void
   #widthOf; // (codePoint) => the columns the terminal draws it in
@@ -157,16 +181,7 @@ export class Pty {
   // The game's output. The pty keeps `bytes` until the terminal has them:
   // a caller that will change them (the game's memory) passes a copy.
   write(bytes) {
-    let lineEnds = 0;
-    for (const byte of bytes) if (byte === LF) lineEnds++;
-    if (lineEnds === 0) return this.#output(bytes);
-    const translated = new Uint8Array(bytes.length + lineEnds);
-    let to = 0;
-    for (const byte of bytes) {
-      if (byte === LF) translated[to++] = CR;
-      translated[to++] = byte;
-    }
-    this.#output(translated);
+    this.#output(withCrLf(bytes));
   }
 
   // `listener("SIGINT" or "SIGQUIT")` for Ctrl-C and Ctrl-\; returns a way

@@ -68,6 +68,19 @@ export function openTerminal(element, { label }) {
   return terminal;
 }
 
+// Writes `bytes` to a terminal just opened, taken in before its first frame,
+// which shows them: xterm.js takes in what it is written in a task of its
+// own, after the frame, so that the terminal would first show empty, and
+// the game's first screen a frame later. It takes in at once the first
+// write after the player's own input (an echo is due in the same frame):
+// the page says there was some, through xterm.js's write buffer, which it
+// keeps to itself (its version is pinned; without it, the bytes come a
+// frame later, as for any write).
+export function writeAtOnce(terminal, bytes) {
+  terminal._core?._writeBuffer?.handleUserInput?.();
+  terminal.write(bytes);
+}
+
 // Keys that belong to the browser rather than to the game. Returning false
 // leaves a key to the browser; xterm.js then sends nothing for it.
 function browserKeys(terminal) {

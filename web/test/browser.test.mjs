@@ -142,13 +142,14 @@ function watchLongTasks() {
 const engines = [
   {
     name: "Chromium",
-    open: (options = desktop, { serviceWorkers = "block", watchingTasks = false, prompt } = {}) =>
+    open: (options = desktop, { serviceWorkers = "block", watchingTasks = false, prompt, prepare = async () => {} } = {}) =>
       openPage(options, {
         serviceWorkers,
         prompt,
         prepare: async (page) => {
           await page.browserContext().overridePermissions(server.url, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
           if (watchingTasks) await page.evaluateOnNewDocument(watchLongTasks);
+          await prepare(page);
         },
       }),
     offline: (page) => setOffline(page, true),
@@ -183,10 +184,11 @@ const engines = [
     // A phone is its descriptor (phone()): its size, pixel ratio, touch and
     // user agent, which BiDi sets as well.
     // A page in another language than the machine's opens in a Firefox of
-    // its own, which closing the page closes.
+    // its own, which closing the page closes. `prepare(page)` runs before
+    // the page opens.
     async open(
       { viewport, deviceScaleFactor = 1, isMobile = false, hasTouch = false, userAgent, locale } = desktop,
-      { watchingTasks = false, prompt = menuPrompt } = {},
+      { watchingTasks = false, prompt = menuPrompt, prepare = async () => {} } = {},
     ) {
       const own = locale ? await launchFirefox({ languages: locale }) : null;
       const page = await (own ?? firefox).newPage();
@@ -196,6 +198,7 @@ const engines = [
       page.errors = [];
       page.on("pageerror", (error) => page.errors.push(error.message));
       if (watchingTasks) await page.evaluateOnNewDocument(watchLongTasks);
+      await prepare(page);
       await page.goto(server.url);
       await waitFor(page, "the menu", (lines) => lastLine(lines).includes(prompt), 15_000);
       await gameRuns(page);
@@ -811,30 +814,36 @@ for (const [what, missing, notice, said, timeout, locale = "en-US"] of [
 }
 
 
-// What is typed the moment the menu shows is the game's: the terminal has the
-// focus in the first frame whose rows hold the menu, not a frame later.
-test("the terminal has the focus in the first frame that shows the menu", async () => {
-  const page = await openPage(desktop, {
-    prepare: (page) =>
-      page.evaluateOnNewDocument((prompt) => {
-        const frame = () => {
-          const buffer = window.terminal?.buffer.active;
-          for (let y = 0; buffer && y < buffer.length; y++)
-            if (buffer.getLine(y).translateToString(true).includes(prompt)) {
-              window.focusAtMenu = document.activeElement?.className ?? String(document.activeElement);
-              return;
-            }
-          requestAnimationFrame(frame);
-        };
-        requestAnimationFrame(frame);
-      }, menuPrompt),
+// The terminal opens with the game's menu on it and the focus in it: the
+// first frame that shows the terminal shows the menu (not an empty terminal,
+// the menu a frame later), and what is typed the moment the menu shows is
+// the game's. Read as that frame begins: what the terminal has taken in, and
+// where the focus is; and once it is drawn (a task after it), what the
+// terminal's rows show.
+function watchFirstFrame(prompt) {
+  const frame = () => {
+    const terminal = window.terminal;
+    if (!terminal) return requestAnimationFrame(frame);
+    const buffer = terminal.buffer.active;
+    const rows = Array.from({ length: buffer.length }, (_, y) => buffer.getLine(y).translateToString(true));
+    window.firstFrame = {
+      takenIn: rows.some((row) => row.includes(prompt)),
+      focus: document.activeElement?.className ?? String(document.activeElement),
+    };
+    setTimeout(() => (window.firstFrame.drawn = document.querySelector(".xterm-rows").textContent.includes(prompt)));
+  };
+  requestAnimationFrame(frame);
+}
+
+for (const engine of engines)
+  test(`the terminal's first frame shows the menu, with the focus in the terminal, in ${engine.name}`, async () => {
+    const page = await engine.open(desktop, { prepare: (page) => page.evaluateOnNewDocument(watchFirstFrame, menuPrompt) });
+    try {
+      assert.deepEqual(await page.evaluate(() => window.firstFrame), { takenIn: true, focus: "xterm-helper-textarea", drawn: true });
+    } finally {
+      await engine.close(page);
+    }
   });
-  try {
-    assert.equal(await page.evaluate(() => window.focusAtMenu), "xterm-helper-textarea", "where the focus was as the menu showed");
-  } finally {
-    await closeChecked(page);
-  }
-});
 
 test("the page says what it is before any script has run", async () => {
   const page = await chromiumPage(browser, { ...desktop, javaScript: false });

@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import headless from "@xterm/headless";
-import { Pty } from "../pty.js";
+import { Pty, withCrLf } from "../pty.js";
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
@@ -227,6 +227,22 @@ describe("the game's output", () => {
     await settled();
     assert.equal(terminal.shown, "a\r\nb\r\n\r\n");
   });
+
+  // Every LF, wherever it stands, and nothing else; a CR before one is the
+  // game's own, kept, as ONLCR keeps it.
+  for (const [what, from, to] of [
+    ["no line end", "Izbor: ", "Izbor: "],
+    ["nothing", "", ""],
+    ["a line end first", "\nab", "\r\nab"],
+    ["a line end last", "ab\n", "ab\r\n"],
+    ["line ends in a row", "a\n\n\nb", "a\r\n\r\n\r\nb"],
+    ["only line ends", "\n\n", "\r\n\r\n"],
+    ["CR LF from the game", "a\r\nb", "a\r\r\nb"],
+    ["UTF-8 between line ends", "\u0418\u0437\n\u0431\u043e\u0440", "\u0418\u0437\r\n\u0431\u043e\u0440"],
+  ])
+    test(`withCrLf(): ${what}`, () => {
+      assert.equal(decoder.decode(withCrLf(encoder.encode(from))), to);
+    });
 
   test("reaches the terminal in pieces of at most 16 KiB and 64 lines, all of it", async () => {
     const { terminal, pty } = await open();
