@@ -186,11 +186,13 @@ async function main() {
   }
   const terminal = openTerminal(document.getElementById("screen"), { label: editions[edition].terminal });
   window.terminal = terminal; // for scripts and tests that read the screen
-  const shown = firstScreenOf(edition);
-  if (shown) writeAtOnce(terminal, withCrLf(shown));
   const pty = new Pty(terminal, { widthOf: widthsOf(terminal) });
   terminal.onData((data) => pty.type(data));
-  if (shown) await drawn(terminal);
+  const shown = firstScreenOf(edition);
+  if (shown) {
+    writeAtOnce(terminal, withCrLf(shown));
+    await drawn(terminal);
+  }
 
   let game;
   let ready;
