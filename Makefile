@@ -77,7 +77,11 @@ windows: ## the Windows .exe, cross-built with mingw-w64
 # where Windows speaks Bulgarian, into a directory of the prefix (LOCPATH).
 # Wine's own errors are shown to the unit tests, so that a failed one says
 # what Wine met, and hidden from the process tests, which compare the game's
-# standard error byte for byte.
+# standard error byte for byte. Wine runs with the address space laid out
+# the same each time (setarch -R, inherited by what it starts): Debian's
+# wine64 has no preloader to keep Windows' fixed addresses free, and about
+# one start in 1,500 the randomised layout took one ("failed to map the
+# shared user data: c0000018"), and the game under test died at once.
 WINE       ?= $(firstword $(wildcard /usr/lib/wine/wine64) $(shell command -v wine64 wine 2>/dev/null))
 WINESERVER ?= $(firstword $(wildcard /usr/lib/wine/wineserver64) $(shell command -v wineserver 2>/dev/null))
 
@@ -89,11 +93,11 @@ test-windows: ## the Windows build's tests under Wine
 	export WINEPREFIX="$$(mktemp -d)" WINEDEBUG=-all WINE="$(WINE)"; \
 	trap '"$(WINESERVER)" -k 2>/dev/null; rm -rf "$$WINEPREFIX"' EXIT; \
 	"$(WINESERVER)" -p; \
-	"$(WINE)" wineboot --init 2>/dev/null; \
+	setarch -R "$(WINE)" wineboot --init 2>/dev/null; \
 	export LOCPATH="$$WINEPREFIX/locales"; mkdir "$$LOCPATH"; \
 	localedef -i bg_BG -f UTF-8 "$$LOCPATH/bg_BG.UTF-8"; \
-	script -qec "WINEDEBUG=fixme-all ctest --preset windows" /dev/null </dev/null; \
-	TUMBARELOKVINAT_WINDOWS_GAME="$(CURDIR)/$(call tree,windows)/tumbarelokvinat.exe" $(BUILD_DIR)/tests/process_tests
+	setarch -R script -qec "WINEDEBUG=fixme-all ctest --preset windows" /dev/null </dev/null; \
+	TUMBARELOKVINAT_WINDOWS_GAME="$(CURDIR)/$(call tree,windows)/tumbarelokvinat.exe" setarch -R $(BUILD_DIR)/tests/process_tests
 
 # The web page: build-web/site/, the game as WebAssembly in a terminal, and
 # build-web/test-site/, the same with the checks the tests run it with.
