@@ -115,7 +115,7 @@ testing::AssertionResult waits(pid_t game) {
 using process_state::bytes_read_by;
 using process_state::reads_past;
 
-class JobControl : public InATerminal {};
+class JobControl : public InAShell {};
 
 // The output since `from`, for a failure message.
 std::string since(const Game& terminal, std::size_t from) {
@@ -235,7 +235,7 @@ void PrintTo(const Stop& s, std::ostream* os) {
     *os << s.name;
 }
 
-class Stopped : public InATerminalWith<Stop> {};
+class Stopped : public InAShellWith<Stop> {};
 
 TEST_P(Stopped, HandsTheTerminalBackUntilContinued) {
     const Stop& stop = GetParam();
@@ -347,7 +347,7 @@ void PrintTo(const Prompt& p, std::ostream* os) {
     *os << p.name;
 }
 
-class Continued : public InATerminalWith<Prompt> {};
+class Continued : public InAShellWith<Prompt> {};
 
 TEST_P(Continued, ShowsTheLineItWaitsAtAgain) {
     const Prompt& prompt = GetParam();
@@ -406,7 +406,7 @@ void PrintTo(const ShellAfter& a, std::ostream* os) {
     *os << a.name;
 }
 
-class ShellsNextWords : public InATerminalWith<ShellAfter> {};
+class ShellsNextWords : public InAShellWith<ShellAfter> {};
 
 TEST_P(ShellsNextWords, StartALineOfTheirOwn) {
     const ShellAfter& after = GetParam();

@@ -107,6 +107,17 @@ void send_output_to(const std::string& file) {
     close(fd);
 }
 
+// Standard output as good as closed: every write fails with EBADF, as on a
+// closed descriptor, yet descriptor 1 stays taken. Truly closed, it would be
+// the first that the game's process opens, and a library preloaded into it
+// (libfaketime's shared memory, under reprotest's time variation) would
+// take it for its own file and be written into.
+void hold_output_closed() {
+    const int read_only = open("/dev/null", O_RDONLY);
+    if (read_only < 0 || dup2(read_only, STDOUT_FILENO) < 0) _exit(127);
+    if (read_only != STDOUT_FILENO) close(read_only);
+}
+
 // An interactive bash with job control and nothing of the user's: no startup
 // files, no line editing (the terminal's own line discipline, as the game
 // gets it), no history file, and its messages in English whatever the
@@ -132,7 +143,13 @@ Game::Game(Options options) : via_(options.via) {
         size.ws_row = 24;
         size.ws_col = 80;
         int master = -1, slave = -1;
-        if (openpty(&master, &slave, nullptr, &terminal, &size) != 0) std::abort();
+        if (openpty(&master, &slave, nullptr, &terminal, &size) != 0) {
+            // The tests that need a terminal are skipped where none can be
+            // opened (why_not_in_a_terminal); one opened just now and not
+            // again is a fault of the machine's, said as such.
+            std::fprintf(stderr, "openpty: %s\n", std::strerror(errno));
+            std::abort();
+        }
         // Typed before the game starts: in the terminal's input, echoed,
         // before the game can write anything.
         const std::string& ahead = options.typed_before_start;
@@ -170,7 +187,7 @@ Game::Game(Options options) : via_(options.via) {
             case Options::Output::Captured: dup2(from_game[1], STDOUT_FILENO); break;
             case Options::Output::DevNull: dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO); break;
             case Options::Output::File: send_output_to(options.output_file); break;
-            case Options::Output::Closed: close(STDOUT_FILENO); break;
+            case Options::Output::Closed: hold_output_closed(); break;
             case Options::Output::ReaderGone: {
                 int gone[2];
                 if (pipe(gone) != 0) _exit(127);
@@ -307,10 +324,43 @@ std::optional<std::string> Game::wait_for(std::initializer_list<std::string_view
     }
 }
 
+namespace {
+
+// What visible() shows, on one line.
+std::string on_one_line(std::string_view bytes) {
+    std::string shown = visible(bytes);
+    std::erase(shown, '\n');
+    return shown;
+}
+
+// Where the expected text and what the player saw part: the longest start
+// of `expected` that the output holds (the last place it does), and what
+// follows there on each side, so that one changed word is found at a glance.
+std::string where_they_part(std::string_view expected, std::string_view seen) {
+    std::size_t matched = 0, beyond = expected.size() + 1; // found, and not found
+    while (beyond - matched > 1) {
+        const std::size_t middle = matched + (beyond - matched) / 2;
+        (seen.find(expected.substr(0, middle)) != std::string_view::npos ? matched : beyond) =
+            middle;
+    }
+    const std::size_t at = seen.rfind(expected.substr(0, matched)) + matched;
+    constexpr std::size_t shown = 60;
+    const std::string_view before =
+        expected.substr(matched > shown ? matched - shown : 0, std::min(matched, shown));
+    std::string said = "\nas far as: " + on_one_line(before) +
+                       "\nexpected:   " + on_one_line(expected.substr(matched, shown)) +
+                       "\nthe player: ";
+    said += at < seen.size() ? on_one_line(seen.substr(at, shown)) : "(nothing more)";
+    return said;
+}
+
+} // namespace
+
 testing::AssertionResult Game::shows(std::string_view ending, std::chrono::milliseconds timeout) {
     if (wait_for({ending}, patience(timeout))) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "waited for  " << visible(ending) << "\nthe player saw:\n"
-                                       << visible(output_);
+    return testing::AssertionFailure()
+           << "waited for  " << visible(ending) << "\nthe player saw:\n"
+           << visible(output_) << "\nwhere they part:" << where_they_part(ending, output_);
 }
 
 Ending Game::finish(std::chrono::milliseconds timeout) {
@@ -364,6 +414,34 @@ bool built_with_sanitizers() {
 #endif
 }
 
+// Where no pseudo-terminal can be had (a build chroot without devpts), the
+// tests that need one say so rather than fail on it.
+std::optional<std::string> why_no_pseudo_terminal() {
+    static const std::optional<std::string> why = []() -> std::optional<std::string> {
+        int master = -1, slave = -1;
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+            return std::string("no pseudo-terminal can be opened here (openpty: ") +
+                   std::strerror(errno) + "): mount devpts on /dev/pts to run this test";
+        close(master);
+        close(slave);
+        return std::nullopt;
+    }();
+    return why;
+}
+
+bool on_the_path(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path ? path : "/usr/bin:/bin";
+    while (!folders.empty()) {
+        const std::size_t colon = std::min(folders.find(':'), folders.size());
+        const std::string folder(folders.substr(0, colon));
+        if (access(((folder.empty() ? "." : folder) + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        folders.remove_prefix(std::min(colon + 1, folders.size()));
+    }
+    return false;
+}
+
 std::optional<std::string> why_not_in_a_terminal() {
     if (windows_game())
         return "the Windows build draws with the console API, not escape sequences "
@@ -371,6 +449,14 @@ std::optional<std::string> why_not_in_a_terminal() {
     if (wasi_game())
         return "the WebAssembly build has no signals; its terminal is the web page's "
                "(tested in the browser)";
+    return why_no_pseudo_terminal();
+}
+
+std::optional<std::string> why_no_job_control_shell() {
+    if (auto why = why_not_in_a_terminal()) return why;
+    if (!on_the_path("bash"))
+        return std::string("no bash on the PATH: this test starts the game from an interactive "
+                           "bash, as a player's shell with job control");
     return std::nullopt;
 }
 

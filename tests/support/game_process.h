@@ -124,8 +124,12 @@ bool built_with_sanitizers();
 // or no signals there.
 std::optional<std::string> why_not_in_a_terminal();
 
+// Why the game cannot be started from an interactive bash in a
+// pseudo-terminal, if it cannot: the above, or no bash.
+std::optional<std::string> why_no_job_control_shell();
+
 // Tests of the game in a pseudo-terminal: skipped, saying why, where the
-// game under test is not the native build.
+// game under test is not the native build or no pseudo-terminal can be had.
 class InATerminal : public testing::Test {
   protected:
     void SetUp() override {
@@ -135,6 +139,18 @@ class InATerminal : public testing::Test {
 
 template <class Param>
 class InATerminalWith : public InATerminal, public testing::WithParamInterface<Param> {};
+
+// Tests of the game started from a shell with job control: skipped, saying
+// why, where the above are, or where there is no bash.
+class InAShell : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (const auto why = why_no_job_control_shell()) GTEST_SKIP() << *why;
+    }
+};
+
+template <class Param>
+class InAShellWith : public InAShell, public testing::WithParamInterface<Param> {};
 
 // The output as a reader sees it in a failure message: escapes and line ends
 // spelled out.
