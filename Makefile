@@ -41,8 +41,9 @@ test: ## the game's unit, process and pseudo-terminal tests
 	ctest --preset $(PRESET) -j $(JOBS) -LE package
 
 # The Debian package, built twice as make package builds it, the builds
-# compared, and checked from outside (lintian among others).
-test-package: ## the Debian package, built twice and checked
+# compared, and checked from outside (lintian among others); and the
+# tarball built, tested and installed by a plain CMake recipe.
+test-package: ## the Debian package, built twice and checked; the tarball's plain CMake build
 	$(NEED) test-package
 	$(call BUILD,$(PRESET))
 	ctest --preset $(PRESET) -L package --verbose

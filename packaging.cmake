@@ -42,7 +42,9 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tumbarelokvinat.6 DESTINATION ${CMAKE_
 configure_file(docs/tumbarelokvinat.bg.6.in bg/tumbarelokvinat.6 @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bg/tumbarelokvinat.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/bg/man6)
 
-install(FILES README.md debian/copyright debian/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The licence as the project gives it; the Debian package's copyright file
+# is debian/copyright, which dh_installdocs puts in place of its own.
+install(FILES README.md LICENSE debian/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # On the desktop: an entry in the Games menu that opens the game in a
 # terminal, the AppStream metadata that software centres show, and the

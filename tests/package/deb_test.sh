@@ -26,6 +26,12 @@ set -euo pipefail
 source_dir=$1
 version=$2
 tested_game=$3
+# What it needs, or it reports itself skipped (77, CTest's SKIP_RETURN_CODE)
+# with the reason: a tarball's build has no commit to make packages of.
+git -C "$source_dir" rev-parse -q --verify HEAD >/dev/null 2>&1 ||
+    { echo "skipped: the package is built from a commit, and $source_dir is no git checkout"; exit 77; }
+command -v dpkg-buildpackage >/dev/null ||
+    { echo "skipped: no dpkg-buildpackage here (Debian's dpkg-dev) to build the package with"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -139,6 +145,34 @@ complaints=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate
 complaints=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) ||
     fail "appstreamcli validate: $complaints"
 grep -q '^[EWIP]:' <<<"$complaints" && fail "appstreamcli validate --pedantic: $complaints"
+# A software centre's catalogue, composed from the package's files as a
+# distribution composes it: the game listed with its icon and its keywords,
+# which are the menu's keywords in both languages.
+catalogue=$work/catalogue
+composed=$(cd "$work" && appstreamcli compose --no-color --origin=tumbarelokvinat --prefix=/usr \
+    --result-root="$catalogue" "$work/root" 2>&1) || fail "appstreamcli compose: $composed"
+listed=$(zcat "$catalogue"/usr/share/swcatalog/xml/tumbarelokvinat.xml.gz 2>/dev/null || true)
+icon_sizes=""
+for size in 64 128; do
+    if [ -f "$catalogue/usr/share/swcatalog/icons/tumbarelokvinat/${size}x$size/$app_id.png" ] &&
+        grep -qF "<icon type=\"cached\" width=\"$size\" height=\"$size\">$app_id.png</icon>" <<<"$listed"; then
+        icon_sizes+=" ${size}x$size"
+    else
+        fail "the composed catalogue has no ${size}x$size icon: $composed"
+    fi
+done
+# The keywords of one <keywords> list (its attributes $1), joined by ;.
+keywords_of() {
+    sed -n "/<keywords$1>/,/<\/keywords>/p" <<<"$listed" | grep -o '<keyword>[^<]*</keyword>' |
+        sed 's/<[^>]*>//g' | paste -sd ';'
+}
+for language in "" bg; do
+    in_menu=$(sed -n "s/^Keywords${language:+\\[$language\\]}=\\(.*\\);\$/\\1/p" "$entry")
+    attribute=${language:+ xml:lang=\"$language\"}
+    listed_keywords=$(keywords_of "$attribute")
+    [ -n "$in_menu" ] && [ "$listed_keywords" = "$in_menu" ] ||
+        fail "the catalogue's keywords${language:+ in $language} ($listed_keywords) are not the menu's ($in_menu)"
+done
 for line in "Terminal=true" "Categories=Game;LogicGame;" "Exec=tumbarelokvinat" "Name[bg]=Тумбарелоквинат"; do
     grep -qxF "$line" "$entry" || fail "the desktop entry has no line $line"
 done
@@ -213,6 +247,7 @@ if [ "$failures" -eq 0 ]; then
         "lintian, metadata, files, desktop entry, manual page and game as expected"
     echo "the package build's tests passed; the longest: ${longest:-none found}"
     echo "lintian -I --pedantic: ${tags:-no tags}"
+    echo "appstreamcli compose: icons$icon_sizes; keywords $(keywords_of ""); $(keywords_of ' xml:lang="bg"')"
     echo "$autopkgtest_said"
     (cd "$work" && sha256sum first/"$deb_name" second/elsewhere/"$deb_name" clone/"$deb_name" \
         first/tumbarelokvinat_"$version".dsc second/elsewhere/tumbarelokvinat_"$version".dsc)

@@ -10,6 +10,8 @@ set -euo pipefail
 
 source_dir=$1
 version=$2
+git -C "$source_dir" rev-parse -q --verify HEAD >/dev/null 2>&1 ||
+    { echo "skipped: the zip is built from a commit, and $source_dir is no git checkout"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 name=tumbarelokvinat-$version-windows-x86_64
