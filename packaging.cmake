@@ -3,9 +3,12 @@
 # build, the zip to unpack anywhere (make package).
 
 if(WIN32)
-  # The .exe with the README and the licence beside it, in one folder.
+  # The .exe with a readme for Windows players and the licence beside it, in
+  # one folder: text files as Notepad opens them, .txt with CR LF line ends.
+  configure_file(packaging/windows/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS tumbarelokvinat RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE DESTINATION .)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(zip_name tumbarelokvinat-${PROJECT_VERSION}-windows-x86_64)
   # Python packs it; a build without Python (Visual Studio, say) has no zip.
   find_package(Python3 COMPONENTS Interpreter)
@@ -15,7 +18,7 @@ if(WIN32)
   add_custom_target(zip
     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/packaging/windows_zip.py
             ${CMAKE_CURRENT_BINARY_DIR}/${zip_name}.zip ${zip_name}
-            $<TARGET_FILE:tumbarelokvinat> ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+            $<TARGET_FILE:tumbarelokvinat> ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
     DEPENDS tumbarelokvinat
     COMMENT "Packing ${zip_name}.zip"
     VERBATIM)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The Windows zip: the .exe with the README and the licence beside it, in
+"""The Windows zip: the .exe with its readme and the licence beside it, in
 one folder, the same bytes from every build of a commit. Each file is dated
 SOURCE_DATE_EPOCH (the Makefile sets it: debian/changelog's latest
 entry's date unless given) and has a fixed mode, whatever the umask and the time zone, and no

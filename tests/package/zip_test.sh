@@ -36,6 +36,10 @@ first=$(build first 022 LC_ALL=C TZ=UTC)
 second=$(build second/elsewhere 002 LC_ALL=C.UTF-8 TZ=Asia/Tokyo)
 
 failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
 for file in tumbarelokvinat.exe "$name.zip"; do
     cmp -s "$first/$file" "$second/$file" || {
         echo "FAILED: two builds of one source give two different $file" >&2
@@ -47,8 +51,8 @@ listing=$(python3 -c '
 import sys, zipfile
 for entry in zipfile.ZipFile(sys.argv[1]).infolist():
     print(oct(entry.external_attr >> 16), entry.filename)' "$first/$name.zip")
-expected="0o100644 $name/LICENSE
-0o100644 $name/README.md
+expected="0o100644 $name/LICENSE.txt
+0o100644 $name/README.txt
 0o100755 $name/tumbarelokvinat.exe"
 [ "$listing" = "$expected" ] || {
     echo "FAILED: the zip holds, with its modes:" >&2
@@ -56,5 +60,22 @@ expected="0o100644 $name/LICENSE
     failures=$((failures + 1))
 }
 
-[ "$failures" -ne 0 ] || echo "zip $name.zip: the same bytes from two builds; the .exe, the README and the licence"
+# The text files as Notepad shows them: every line ended by CR LF; the
+# readme names no file that the zip lacks, and the version it unpacks as.
+unpacked=$work/unpacked
+mkdir "$unpacked"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$first/$name.zip" "$unpacked"
+for text in README.txt LICENSE.txt; do
+    file=$unpacked/$name/$text
+    lines=$(grep -c '' "$file")
+    crlf=$(grep -c $'\r$' "$file" || true)
+    [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] || fail "$text has $crlf of its $lines lines ended by CR LF"
+done
+grep -qF "$name" "$unpacked/$name/README.txt" || fail "README.txt does not name the folder $name"
+for named in $(grep -oE '[A-Za-z0-9_.-]+\.(txt|exe|md|html|zip)\b' "$unpacked/$name/README.txt" | sort -u); do
+    [ -e "$unpacked/$name/$named" ] || fail "README.txt names $named, which the zip lacks"
+done
+! grep -qE 'make |\]\(|https?://' "$unpacked/$name/README.txt" || fail "README.txt speaks of make, links or addresses"
+
+[ "$failures" -ne 0 ] || echo "zip $name.zip: the same bytes from two builds; the .exe, README.txt and LICENSE.txt, in CR LF"
 exit "$failures"
