@@ -132,6 +132,13 @@ std::string narrowed(std::wstring_view wide) {
     return text;
 }
 
+// NO_COLOR set, and not empty. Read from Windows' own environment, which
+// tells an empty variable from none (the C runtime's _putenv cannot set one).
+bool no_colour_wanted() {
+    wchar_t first[2];
+    return GetEnvironmentVariableW(L"NO_COLOR", first, 2) > 0;
+}
+
 bool input_is_console() {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
@@ -193,8 +200,7 @@ void open() {
     SetConsoleCtrlHandler(hand_back_on_control_event, TRUE);
     // The console API finds out by itself whether there is a console to act
     // on; only the player's wish for no colours is decided up front.
-    const char* no_colour = std::getenv("NO_COLOR");
-    use({.colour = !no_colour || !*no_colour, .control = true});
+    use({.colour = !no_colour_wanted(), .control = true});
 }
 
 void use(Features features) {

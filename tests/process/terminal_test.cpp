@@ -147,6 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         Way{"QuitTypedWithoutEcho", "", "", "3\n", 0, 0, true, false},
         Way{"QuitTypedWithOnlyItsLineEndEchoed", "", "", "3\n", 0, 0, false, false, true},
         Way{"QuitTypedBeforeTheMenuIsDrawn", "", "", "3\n", 0, 0, true, true, false, true},
+        // Two lines typed ahead, read one by one with nothing written
+        // between: both were echoed before the menu, neither after it.
+        Way{"EmptyLineAndQuitTypedBeforeTheMenuIsDrawn", "", "", "\n3\n", 0, 0, true, true, false,
+            true},
         Way{"EmptyLinesThenQuit", "", "", "\n\n3\n", 0, 0, false},
         Way{"QuitEndedByCtrlDNotEnter", "", "", std::string("3") + ctrl_d, 0, 0, true},
         Way{"EndOfInputAtTheMenu", "", "", ctrl_d, 0, 0, true},

@@ -10,13 +10,15 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Keeps what was handed on at each flush. `shown` is what had reached the
 // player at any moment; text() flushes first, for the whole of it.
 class StringWriter : public console::Writer {
   public:
     std::string shown;
-    bool broken = false; // nothing more can be handed on, as with a closed pipe
+    std::vector<std::string> pieces; // each handed on alone: where the text went out
+    bool broken = false;             // nothing more can be handed on, as with a closed pipe
 
     StringWriter() : Writer(buffer_, sizeof buffer_) {}
 
@@ -35,6 +37,7 @@ class StringWriter : public console::Writer {
     bool hand_on(std::string_view piece) override {
         if (broken) return false;
         shown += piece;
+        pieces.emplace_back(piece);
         return true;
     }
 

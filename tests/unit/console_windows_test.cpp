@@ -19,6 +19,8 @@
 #include <vector>
 
 #define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 namespace {
@@ -284,6 +286,53 @@ TEST_F(PlayersConsole, ShowsCyrillicInUtf16WhereWindowsSpeaksBulgarian) {
     EXPECT_EQ(console::internal::write_text(emoji.data() + 3, 1), 1);
     EXPECT_GT(cursor_position().X, before.X) << "the character never shown";
     console::close(out_);
+}
+
+// NO_COLOR set but empty is no wish: the game's colours, as where it is unset.
+TEST_F(PlayersConsole, TakesAnEmptyNoColorForNone) {
+    ASSERT_TRUE(SetEnvironmentVariableW(L"NO_COLOR", L""));
+    console::open();
+    SetEnvironmentVariableW(L"NO_COLOR", nullptr);
+    console::cvqt(out_, "Red");
+    out_ << "text" << console::endl;
+    EXPECT_EQ(attributes(), FOREGROUND_RED | FOREGROUND_INTENSITY)
+        << "the game's red, not the player's colours";
+    console::close(out_);
+}
+
+// Input from a file or a pipe, on a console that shows Cyrillic: read as the
+// bytes that come, not through the console, which has none of them.
+TEST_F(PlayersConsole, ReadsInputFromAPipeAsItsBytesWhereWindowsSpeaksBulgarian) {
+    if (!user_interface_is_bulgarian()) GTEST_SKIP() << "Windows speaks another language here";
+    HANDLE read_end = INVALID_HANDLE_VALUE, write_end = INVALID_HANDLE_VALUE;
+    ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+    // н, a byte that is no UTF-8 (a file's, as it is), a line end: through
+    // the console the byte would come out as a replacement character, where
+    // Windows did not fail the read outright.
+    const std::string typed = "\xd0\xbd\xff\n";
+    DWORD written = 0;
+    ASSERT_TRUE(
+        WriteFile(write_end, typed.data(), static_cast<DWORD>(typed.size()), &written, nullptr));
+    CloseHandle(write_end);
+    const HANDLE standard_input = GetStdHandle(STD_INPUT_HANDLE);
+    const int kept = _dup(0);
+    const int piped = _open_osfhandle(reinterpret_cast<intptr_t>(read_end), _O_RDONLY);
+    ASSERT_EQ(_dup2(piped, 0), 0);
+    SetStdHandle(STD_INPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(0)));
+    console::open();
+    ASSERT_TRUE(console::cyrillic());
+
+    char bytes[16] = {};
+    const long got = console::internal::read_text(bytes, sizeof bytes);
+    EXPECT_EQ(std::string(bytes, got > 0 ? static_cast<std::size_t>(got) : 0), typed)
+        << "read through the console, which has none of it: on Windows the game would take the "
+           "piped input for its end";
+
+    console::close(out_);
+    _dup2(kept, 0);
+    _close(kept);
+    _close(piped);
+    SetStdHandle(STD_INPUT_HANDLE, standard_input);
 }
 
 // A key press and its release, as the console gets them from the keyboard.

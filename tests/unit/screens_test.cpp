@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -22,6 +23,50 @@ TEST_F(Screens, MenuShowsTheBannerAndTheMenu) {
     EXPECT_EQ(game::start(session), Screen::Quit);
     EXPECT_EQ(shown(), menu());
 }
+
+// ---- Where the text goes out -----------------------------------------------
+
+// The player sees each line as it ends and each prompt before the game waits:
+// the text goes out at every line end and before every read, and nowhere
+// else; the menu's items alone end in plain newlines and go out with the
+// empty line after them. One session through every screen, in each edition:
+// the help, a round with both hints, a guess that is no number and the
+// win, a rejected digit count.
+class FlushPoints : public Screens, public testing::WithParamInterface<const Edition*> {};
+
+TEST_P(FlushPoints, AreEveryLineEndAndEveryPrompt) {
+    const Edition& e = *GetParam();
+    game::Session in_edition{in, out, draw_fixed, &e == &latin ? game::latin : game::cyrillic};
+    type("2x1\n2\n50\n30\nx\n42\ny\n0\nn\n3\n");
+    game::play(in_edition);
+    out.flush();
+
+    const std::string help_prompt = e.help.substr(e.help.rfind('\n') + 1);
+    const std::string prompts[] = {e.menu_prompt, help_prompt, " : ",       e.first_guess_prompt,
+                                   e.higher,      e.lower,     e.play_again};
+    const std::vector<std::string> items = lines_of(e.menu_items);
+    ASSERT_GT(out.pieces.size(), 40u);
+    for (const std::string& piece : out.pieces) {
+        std::size_t start = 0; // of the line that the next line end ends
+        for (std::size_t end = piece.find('\n'); end != std::string::npos && end + 1 < piece.size();
+             start = end + 1, end = piece.find('\n', start)) {
+            const std::string line = piece.substr(start, end - start);
+            EXPECT_TRUE(std::find(items.begin(), items.end(), line) != items.end())
+                << "a line end that went out only with what followed it, after \"" << line
+                << "\", in:\n"
+                << piece;
+        }
+        const bool at_a_prompt =
+            std::any_of(std::begin(prompts), std::end(prompts),
+                        [&](const std::string& p) { return piece.ends_with(p); });
+        EXPECT_TRUE(piece.ends_with('\n') || at_a_prompt)
+            << "went out neither at a line end nor before a read:\n"
+            << piece;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, FlushPoints, testing::ValuesIn(editions),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 // Each line must fit one line of an 80-column console, or it wraps.
 TEST_F(Screens, MenuLinesFitAnEightyColumnConsole) {

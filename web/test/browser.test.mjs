@@ -263,7 +263,8 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
   test("help, then back to a menu that clears the terminal", async () => {
     await page.click(".xterm");
     await enter(page, "2");
-    await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
+    const help = await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
+    assert.equal(count(help, latin.helpHeading), 1, `the help's heading is shown:\n${await screenOf(page)}`);
     await enter(page, "x");
     const shown = await waitFor(page, "the menu again", (lines) => lastLine(lines).includes(menuPrompt));
     assert.equal(count(shown, latin.helpHeading), 0, `the help text is cleared away:\n${await screenOf(page)}`);
@@ -326,7 +327,9 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
     assert.equal(await page.title(), latin.windowTitle);
     await engine.chord(page, "Control+c");
     const shown = await waitFor(page, "the end of the game", (lines) => lastLine(lines) === gameOver);
-    assert.ok(shown.some((line) => line.endsWith("^C")), `Ctrl-C is echoed:\n${await screenOf(page)}`);
+    const echoed = shown.findLastIndex((line) => line.endsWith("^C"));
+    assert.ok(echoed >= 0, `Ctrl-C is echoed:\n${await screenOf(page)}`);
+    assert.equal(shown[echoed + 1], gameOver, `the game-over line right under ^C:\n${await screenOf(page)}`);
     // The game's own ending: the title popped, and the colours reset, so
     // that the page's line after it is in the terminal's own colours.
     assert.equal(await page.title(), "Tumbarelokvinat");

@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { before, describe, test } from "node:test";
-import { runGame, wasiCalls } from "../game.js";
+import { Interrupted, runGame, wasiCalls } from "../game.js";
 import { inSite, menuPrompt, testSiteDir } from "./support.mjs";
 import { latin } from "./texts.mjs";
 
@@ -70,6 +70,67 @@ describe("the game's environment", () => {
     const output = new Shown();
     assert.equal(await play("3\n", output, []), 0);
     assert.doesNotMatch(output.text, /\x1b/);
+  });
+});
+
+// The pty, which hands a write on to the terminal later: each piece kept as
+// the game gave it.
+class Kept {
+  isTerminal = true;
+  pieces = [];
+  write(bytes) {
+    this.pieces.push(bytes);
+  }
+  get text() {
+    return this.pieces.map((bytes) => decoder.decode(bytes)).join("");
+  }
+}
+
+// Typed line by line as the game asks, and Ctrl-C at the read `interruptAt`.
+class Player {
+  mustWait = true;
+  #lines;
+  #reads = 0;
+  #listener;
+  constructor(lines, interruptAt) {
+    this.#lines = lines.map((line) => encoder.encode(line));
+    this.interruptAt = interruptAt;
+  }
+  onSignal(listener) {
+    this.#listener = listener;
+    return { dispose: () => (this.#listener = null) };
+  }
+  whenReady() {
+    if (this.#reads++ === this.interruptAt) {
+      setTimeout(() => this.#listener?.("SIGINT"));
+      return new Promise(() => {});
+    }
+    return Promise.resolve();
+  }
+  read() {
+    return this.#lines.shift() ?? new Uint8Array();
+  }
+}
+
+describe("what it writes", () => {
+  test("each write stays as the game wrote it, whatever it writes next", async () => {
+    // Typed ahead, as a paste: the game writes screen after screen from one
+    // buffer before the pty has shown the first.
+    const typed = "2x1\n2\n50\nx\n0\nn\n3\n";
+    const kept = new Kept();
+    const atOnce = new Shown();
+    await play(typed, kept, ["TERM=xterm"]);
+    await play(typed, atOnce, ["TERM=xterm"]);
+    assert.ok(kept.pieces.length > 20);
+    assert.equal(kept.text, atOnce.text);
+  });
+
+  test("Ctrl-C: the terminal handed back with no line end, which the page starts itself", async () => {
+    const shown = new Shown();
+    const player = new Player(["2\n"], 1); // at the help screen
+    await assert.rejects(runGame(module, { input: player, output: shown, environment: ["TERM=xterm"] }), Interrupted);
+    const ending = shown.text.slice(shown.text.lastIndexOf(latin.helpPrompt));
+    assert.match(ending, /\x1b\[23;2t\x1b\[0m$/, JSON.stringify(ending));
   });
 });
 
