@@ -25,8 +25,8 @@ struct Features {
 void open();
 void use(Features features);
 
-// Switches the colour of everything written to `out` from here on. Takes one
-// of "Red", "Normal" and "Green", checked as the game compiles (colours.h).
+// Switches the colour of everything written to `out` from here on. Takes the
+// name of one of the colours of colours.h, checked as the game compiles.
 void cvqt(Writer& out, ColourName colour_name);
 
 // Clears the console, in the colour the game writes with, and puts the
@@ -34,7 +34,9 @@ void cvqt(Writer& out, ColourName colour_name);
 void clear(Writer& out);
 
 // Sets the window title (UTF-8), keeping the old one for close() to put back.
-void set_title(Writer& out, std::string_view title);
+// `in_latin_letters` is the same title in ASCII, for a terminal that would
+// garble any other (GNU screen passes a title on byte by byte).
+void set_title(Writer& out, std::string_view title, std::string_view in_latin_letters = {});
 
 // Whether the player's system asks for Bulgarian in Cyrillic, and standard
 // output can show it. POSIX: the language for messages, read from the

@@ -238,7 +238,8 @@ void clear(Writer& out) {
     SetConsoleCursorPosition(console, top_left);
 }
 
-void set_title(Writer& out, std::string_view title) {
+// The console shows any title as it is: the Latin letters are not needed.
+void set_title(Writer& out, std::string_view title, std::string_view) {
     if (!in_use.control) return;
     out.flush();
     SetConsoleTitleW(widened(title).c_str());

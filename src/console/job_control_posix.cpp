@@ -1,5 +1,4 @@
-// Signals and job control on a POSIX terminal, and what the terminal driver
-// does with the player's input.
+// Signals and job control on a POSIX terminal.
 //
 // A signal that ends the game (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT) hands the
 // terminal back first, then ends it by the signal's own action, so that the
@@ -7,16 +6,17 @@
 // hands the terminal back while the game is stopped, without the line end
 // (the shell's report starts one), and takes it again when it is continued:
 // the title pushed and set, the colour put back; the line the game waits at
-// is then shown once more (streams_posix.cpp). A signal that the game was
+// is then shown once more (console_posix.cpp). A signal that the game was
 // started with ignored stays ignored.
 
-#include "posix.h"
+#include "job_control_posix.h"
+
+#include "line_posix.h"
+#include "terminal_posix.h"
 
 #include <cerrno>
 #include <csignal>
-#include <sys/ioctl.h>
 #include <sys/select.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace console::posix {
@@ -119,19 +119,6 @@ void wait_for_input(Writer& out) {
             errno != EINTR)
             return;
     }
-}
-
-std::size_t input_waiting() {
-    int waiting = 0;
-    if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting < 0) return 0;
-    return static_cast<std::size_t>(waiting);
-}
-
-bool line_end_echoed() {
-    struct termios settings {};
-    if (tcgetattr(STDIN_FILENO, &settings) != 0) return false;
-    return (settings.c_lflag & ECHO) ||
-           ((settings.c_lflag & ICANON) && (settings.c_lflag & ECHONL));
 }
 
 } // namespace console::posix

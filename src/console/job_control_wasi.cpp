@@ -1,11 +1,10 @@
-// The web page's build (WASI) has no signals, no job control and no
-// terminal settings: the page ends the game for Ctrl-C, calling
-// hand_terminal_back() first as a handler would, and its terminal echoes
-// what is typed. Nothing stops the game, so nothing is shown again.
+// The web page's build (WASI) has no signals and no job control: the page
+// ends the game for Ctrl-C, calling hand_terminal_back() first as a handler
+// would. Nothing stops the game, so nothing is shown again.
 
-#include "posix.h"
+#include "job_control_posix.h"
 
-#include <unistd.h>
+#include "terminal_posix.h"
 
 namespace console::posix {
 
@@ -14,14 +13,6 @@ void hold_signals() {}
 void release_signals() {}
 
 void wait_for_input(Writer&) {} // the read waits itself
-
-std::size_t input_waiting() {
-    return 0;
-}
-
-bool line_end_echoed() {
-    return isatty(STDIN_FILENO) == 1;
-}
 
 } // namespace console::posix
 

@@ -6,13 +6,14 @@
 // at once more).
 //
 // Everything is learnt from the bytes themselves, as the terminal learns
-// it: the game's text as it goes out, with its colour switches (the three
+// it: the game's text as it goes out, with its colour switches (the
 // SGR sequences of colours.h) where they stand in it, and the player's input
 // as the game reads it, whose line end the terminal echoed where it was
 // typed after the game's last text.
 
+#include "line_posix.h"
+
 #include "colours.h"
-#include "posix.h"
 
 namespace console::posix::line {
 namespace {
@@ -108,8 +109,8 @@ void showing(std::string_view text) {
     cursor_at_line_start = line.whole && only_colours(so_far());
 }
 
-void shown(bool interrupted) {
-    if (interrupted) stopped_since_shown_ = 0; // the text came out after the stop
+void shown(bool in_one_piece) {
+    if (!in_one_piece) stopped_since_shown_ = 0; // the text came out after the stop
 }
 
 void typed(std::string_view input) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// The game's standard input and output (console.h hands them out), as both
-// platforms build them. The console layer's own: the screens never see any
-// of it. A POSIX terminal's streams build on these (streams_posix.cpp).
+// The game's standard input and output (console.h hands them out), as every
+// platform builds them, with the one loop that writes and the one that
+// reads. The console layer's own: the screens never see any of it. A POSIX
+// terminal's streams build on these (console_posix.h).
 
 #include "text_stream.h"
 
@@ -26,6 +27,43 @@ long read_text(char* bytes, unsigned size);
 using WriteText = long (*)(const char* bytes, unsigned size);
 using ReadText = long (*)(char* bytes, unsigned size);
 
+// What became of a write of some text.
+struct Written {
+    int error = 0;            // why not all of it was written (errno's value); 0 if it was
+    bool in_one_piece = true; // false where it took more than one write
+};
+
+// Writes all of `text` with `write`, going on after a write that a signal
+// cut short or interrupted (a write to a terminal comes back short only
+// then); a write that takes nothing would never end, and fails with EIO.
+// Async-signal-safe: the handlers that end the game write with it too.
+inline Written write_through_signals(WriteText write, std::string_view text) {
+    Written result;
+    for (;;) {
+        const long written = write(text.data(), static_cast<unsigned>(text.size()));
+        if (written == static_cast<long>(text.size())) return result;
+        result.in_one_piece = false;
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            result.error = written == 0 ? EIO : errno;
+            return result;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// One read: `read()` tried again after a signal interrupted it (a handled
+// signal, a stop and fg, comes back as EINTR). How many bytes it gave, or 0
+// at the end of the input or on any other failure.
+template <class Read> std::size_t read_through_signals(Read read) {
+    for (;;) {
+        const long got = read();
+        if (got > 0) return static_cast<std::size_t>(got);
+        if (got < 0 && errno == EINTR) continue;
+        return 0;
+    }
+}
+
 // Standard output. Text is gathered and handed to the system in one piece
 // at each flush, so a flush point (a line end, a prompt before a read) costs
 // exactly one write, and a failed write fails the writer. The write itself
@@ -39,27 +77,14 @@ class StandardOutput : public Writer {
     int error() const { return error_; }
 
   protected:
-    bool hand_on(std::string_view text) override {
-        bool interrupted = false;
-        return write_whole(text, interrupted);
-    }
+    bool hand_on(std::string_view text) override { return write_out(text).error == 0; }
 
-    // Writes all of `text`, going on after a signal cut a write short or
-    // interrupted it (a write to a terminal comes back short only then):
-    // false if some could not be written, which is then dropped.
-    // `interrupted` says whether a signal came while it was written.
-    bool write_whole(std::string_view text, bool& interrupted) {
-        for (;;) {
-            const long written = write_(text.data(), static_cast<unsigned>(text.size()));
-            if (written == static_cast<long>(text.size())) return true;
-            interrupted = true;
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) {
-                error_ = written == 0 ? EIO : errno; // a write of nothing would never end
-                return false;
-            }
-            text.remove_prefix(static_cast<std::size_t>(written));
-        }
+    // Writes all of `text`; what could not be written is dropped, and its
+    // error kept.
+    Written write_out(std::string_view text) {
+        const Written written = write_through_signals(write_, text);
+        error_ = written.error;
+        return written;
     }
 
   private:
@@ -74,24 +99,9 @@ class StandardInput : public Reader {
     explicit StandardInput(ReadText read = read_text) : read_(read) {}
 
   protected:
-    std::size_t more(char* into, std::size_t room) final {
-        for (;;) {
-            before_read();
-            const long got = read_(into, static_cast<unsigned>(room));
-            if (got > 0) {
-                const auto size = static_cast<std::size_t>(got);
-                read_in({into, size});
-                return size;
-            }
-            if (got < 0 && errno == EINTR) continue; // a signal handled: read again
-            return 0;
-        }
+    std::size_t more(char* into, std::size_t room) override {
+        return read_through_signals([&] { return read_(into, static_cast<unsigned>(room)); });
     }
-
-    // What a POSIX terminal's input does around each read (streams_posix.cpp):
-    // wait for input, and tell the line tracker what was read.
-    virtual void before_read() {}
-    virtual void read_in(std::string_view) {}
 
   private:
     ReadText read_;

@@ -25,9 +25,10 @@
 // window's own colour whatever is in force.
 //
 // The terminal is handed back as it was found, however the game ends: the
-// last bytes written are always the same ending, from close() or, when a
-// signal ends the game, from its handler (job_control_posix.cpp; in the web
-// page, where there are no signals, from the page's call for Ctrl-C):
+// last bytes written are always the same ending, from close()
+// (console_posix.cpp) or, when a signal ends the game, from its handler
+// (job_control_posix.cpp; in the web page, where there are no signals, from
+// the page's call for Ctrl-C):
 //   - OSC 2 with a neutral title, the name of the player's shell, then the
 //     pop: where the terminal keeps a title stack (xterm, VTE, kitty, tmux)
 //     the pop puts the player's own title back over it; where it has none
@@ -44,16 +45,14 @@
 // hands nothing back, which would land in the terminal of whatever runs in
 // the foreground.
 
-#include "console.h"
+#include "terminal_posix.h"
 
 #include "colours.h"
-#include "language.h"
-#include "posix.h"
+#include "line_posix.h"
+#include "streams.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace console {
 namespace {
@@ -69,7 +68,6 @@ constexpr std::string_view colour_reset = "\x1b[0m";      // SGR 0
 
 Features in_use;
 bool tracking_line = false;
-bool chosen_cyrillic = false;
 
 // Whether the game has asked for a colour yet: its first clear comes in its
 // own colour.
@@ -148,14 +146,6 @@ void start_using(Features features, bool terminal) {
 
 } // namespace
 
-void open() {
-    chosen_cyrillic = environment_asks_for_cyrillic();
-    if (isatty(STDOUT_FILENO) != 1) return use({});
-    const bool escapes = terminal_understands_escapes();
-    use_terminal({.colour = escapes && colour_wanted(), .control = escapes});
-    posix::hand_terminal_back_on_signals();
-}
-
 void use(Features features) {
     start_using(features, false);
 }
@@ -176,7 +166,11 @@ void clear(Writer& out) {
     out << clear_sequence;
 }
 
-void set_title(Writer& out, std::string_view title) {
+// GNU screen (which sets STY) hands a window's title on to the terminal
+// around it byte by byte, garbling every letter that UTF-8 writes in two or
+// more bytes: there the title is the one in Latin letters.
+void set_title(Writer& out, std::string_view title, std::string_view in_latin_letters) {
+    if (std::getenv("STY") && !in_latin_letters.empty()) title = in_latin_letters;
     std::size_t length = 0;
     for (const std::string_view part : {title_save, title_before_name, title, title_after_name}) {
         if (length + part.size() > sizeof title_sequence_bytes)
@@ -186,20 +180,6 @@ void set_title(Writer& out, std::string_view title) {
     title_sequence = {title_sequence_bytes, length};
     if (in_use.control) out << title_sequence;
     if (tracking_line) title_gathered = 1;
-}
-
-bool cyrillic() {
-    return chosen_cyrillic;
-}
-
-void close(Writer& out) {
-    // A signal that comes while the ending is written is taken after it, and
-    // finds the terminal handed back already.
-    const posix::SignalsHeld held{};
-    out.flush(); // the cursor's place is known once the text is out
-    out << ending_bytes(false) << flush;
-    title_gathered = 0;
-    holding_terminal = 0;
 }
 
 namespace posix {
@@ -212,25 +192,33 @@ void text_went_out() {
     if (title_gathered) holding_terminal = 1;
 }
 
-// Async-signal-safe, like everything below that a handler calls.
-void write_all(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+Features terminal_features() {
+    const bool escapes = terminal_understands_escapes();
+    return {.colour = escapes && colour_wanted(), .control = escapes};
+}
+
+void write_ending(Writer& out) {
+    out.flush(); // the cursor's place is known once the text is out
+    out << ending_bytes(false) << flush;
+    title_gathered = 0;
+    holding_terminal = 0;
+}
+
+// Async-signal-safe, like everything below that a handler calls: past the
+// writer, whose text may be half gathered when the signal comes.
+void write_at_once(std::string_view bytes) {
+    internal::write_through_signals(internal::write_text, bytes);
 }
 
 void hand_terminal_back(bool shell_starts_a_line) {
-    if (holding_terminal) write_all(ending_bytes(shell_starts_a_line));
+    if (holding_terminal) write_at_once(ending_bytes(shell_starts_a_line));
 }
 
 void take_terminal_again() {
     if (!holding_terminal) return;
-    if (in_use.control) write_all(title_sequence);
+    if (in_use.control) write_at_once(title_sequence);
     if (const int colour = line::colour(); in_use.colour && colour >= 0)
-        write_all(colours[colour].sgr);
+        write_at_once(colours[colour].sgr);
 }
 
 } // namespace posix

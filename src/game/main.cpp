@@ -12,11 +12,7 @@ int main() {
 
     console::open();
     const game::Texts& texts = console::cyrillic() ? game::cyrillic : game::latin;
-    // GNU screen (which sets STY) hands a window's title on to the terminal
-    // around it byte by byte, garbling every letter UTF-8 writes in two or
-    // more: there the title is the Latin edition's.
-    const bool in_gnu_screen = std::getenv("STY") != nullptr;
-    console::set_title(out, in_gnu_screen ? game::latin.window_title : texts.window_title);
+    console::set_title(out, texts.window_title, game::latin.window_title);
 
     game::Session session{in, out, game::draw_hidden_number, texts};
     const int status = game::play(session);

@@ -1,7 +1,9 @@
 // The console layer on a terminal and where there is none.
 
 #include "console/console.h"
-#include "console/posix.h"
+#include "console/console_posix.h"
+#include "console/line_posix.h"
+#include "console/terminal_posix.h"
 #include "process_state.h"
 #include "text_in_memory.h"
 #include "texts.h"

@@ -71,6 +71,16 @@ TEST_P(Writes, HandOnAllOfTheTextOrFailForGood) {
         << "after a failed write nothing more is written";
 }
 
+// The one loop under the writer is the one the ending's signal handlers
+// write with: the same table, on the loop itself.
+TEST_P(Writes, GoOnOrFailInTheOneWriteLoop) {
+    const console::internal::Written result =
+        console::internal::write_through_signals(scripted_write, "Vashiq izbor: ");
+    EXPECT_EQ(written, GetParam().written);
+    EXPECT_EQ(result.error, GetParam().error);
+    EXPECT_EQ(result.in_one_piece, GetParam().steps.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Writes,
     testing::Values(Writing{"AtOnce", {}, true, "Vashiq izbor: "},
