@@ -1,13 +1,14 @@
 // Draws a recorded terminal session as SVG (make screenshot): xterm.js, the
 // terminal of the web page, replays the bytes (tools/record_session.cpp
 // records them from the real game), and the SVG is drawn from its cells and
-// their colours, with the page's palette.
+// their colours, those the page's terminal shows (src/console/colours.h).
 //
 //   node tools/screenshot.mjs SESSION OUT.svg
 
 import { readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import { fontFamily, palette } from "../web/look.js";
+import { background, colour, colours } from "../web/colours.mjs";
+import { fontFamily } from "../web/look.js";
 
 // xterm.js without a DOM, from the web page's packages (make web installs them).
 const require = createRequire(new URL("../web/package.json", import.meta.url));
@@ -19,9 +20,10 @@ const cell = { width: 8.4, height: 18 };
 const margin = 12;
 const fontSize = 14;
 
-// The page's palette for the colours the game uses, by their SGR index.
-const colours = { 7: palette.foreground, 9: palette.brightRed, 10: palette.brightGreen };
-const defaultColour = palette.foreground;
+// The game's colours by the palette index their SGR selects; text in the
+// terminal's own colour is the game's "Normal", as in the page.
+const byIndex = new Map(colours.map(({ index, rgb }) => [index, rgb]));
+const defaultColour = colour("Normal").rgb;
 
 const [sessionPath, svgPath] = process.argv.slice(2);
 if (!svgPath) {
@@ -34,8 +36,12 @@ if (!svgPath) {
 const terminal = new Terminal({ cols: columns, rows, convertEol: true, allowProposedApi: true });
 await new Promise((done) => terminal.write(readFileSync(sessionPath), done));
 
-const colourOf = (c) =>
-  c.isFgPalette() ? (colours[c.getFgColor()] ?? defaultColour) : defaultColour;
+function colourOf(c) {
+  if (!c.isFgPalette()) return defaultColour;
+  const rgb = byIndex.get(c.getFgColor());
+  if (!rgb) throw new Error(`the session shows palette colour ${c.getFgColor()}, which no row of colours.h has`);
+  return rgb;
+}
 
 const escapeXml = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
@@ -65,7 +71,7 @@ const lines = [
   // Every space is a column: kept by CSS white-space (SVG 2), and by
   // xml:space on each text element for readers that know only that.
   "<style>text { white-space: pre; }</style>",
-  `<rect width="100%" height="100%" fill="${palette.background}"/>`,
+  `<rect width="100%" height="100%" fill="${background}"/>`,
   `<g font-family="${fontFamily.replaceAll('"', "")}" font-size="${fontSize}">`,
 ];
 const top = terminal.buffer.active.viewportY;

@@ -29,7 +29,8 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import * as esbuild from "esbuild";
 import { firstScreen } from "./game.js";
-import { customProperties, editions, environmentOf, palette, pageWords } from "./look.js";
+import { background, colours, theme } from "./colours.mjs";
+import { customProperties, editions, environmentOf, pageColour, pageWords } from "./look.js";
 import { siteFiles } from "./site.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -45,7 +46,10 @@ const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
 async function bundle() {
   const together = siteFiles.filter(({ from, role }) => !from && (role === "start" || role === "game"));
   const alone = siteFiles.filter(({ role }) => role === "mend");
-  const define = { FIRST_SCREENS: JSON.stringify(JSON.stringify(await firstScreens())) };
+  const define = {
+    FIRST_SCREENS: JSON.stringify(JSON.stringify(await firstScreens())),
+    GAME_THEME: JSON.stringify(theme), // the terminal's, from colours.h
+  };
   await bundleEntries(together, { splitting: true, define });
   for (const entry of alone) await bundleEntries([entry], { splitting: false, define });
 }
@@ -179,10 +183,10 @@ function checkOnArrival() {
 async function pageStyle() {
   const own = await readFile(join(here, "style.css"), "utf8");
   const xterm = await readFile(join(here, "node_modules/@xterm/xterm/css/xterm.css"), "utf8");
-  return `${customProperties()}\n${own}\n${xterm}`.trim();
+  return `${customProperties({ colours, background })}\n${own}\n${xterm}`.trim();
 }
 
-const values = { page_colour: palette.page, style: await pageStyle(), ...pageWords() };
+const values = { page_colour: pageColour, style: await pageStyle(), ...pageWords() };
 await bundle();
 await copyAndFill(values);
 await writePage(values);

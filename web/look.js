@@ -1,21 +1,14 @@
 // How the page looks and what it says outside the game, in this one place:
-// the terminal's palette and font (terminal.js), the page's own colours (the
-// stylesheet's custom properties and the page's theme colour, written from
-// here when the site is built: build-site.mjs), the page's words in each edition
-// of the game's texts, the line that says a game has ended among them
-// (main.js, edition.js), and what the screenshot tool and the tests compare
-// with.
+// the terminal's font (terminal.js), the page's own colour around the
+// terminal (with the game's colours, from src/console/colours.h through
+// colours.mjs, the stylesheet's custom properties and the page's theme
+// colour, written when the site is built: build-site.mjs), the page's words
+// in each edition of the game's texts, the line that says a game has ended
+// among them (main.js, edition.js), and what the screenshot tool and the
+// tests compare with.
 
-// The terminal's colours: its own, and those the game switches to (SGR 37,
-// 40, 91 and 92), which are what the game's console attributes show on a
-// Windows console.
-export const palette = {
-  page: "#101010", // around the terminal
-  background: "#000000", // the terminal's, and the game's black background
-  foreground: "#c0c0c0", // the terminal's own text, and the game's light grey
-  brightRed: "#ff5555",
-  brightGreen: "#55ff55",
-};
+// Around the terminal, whose own colours are the game's (colours.h).
+export const pageColour = "#101010";
 
 export const fontFamily = '"DejaVu Sans Mono", Consolas, Menlo, monospace';
 
@@ -83,9 +76,11 @@ export function pageWords() {
   return words;
 }
 
-// The stylesheet's custom properties, for build-site.mjs to put in front of it.
-export function customProperties() {
-  const name = (key) => key.replace(/[A-Z]/g, (letter) => `-${letter.toLowerCase()}`);
-  const colours = Object.entries(palette).map(([key, value]) => `  --${name(key)}: ${value};`);
-  return `:root {\n${colours.join("\n")}\n  --font-family: ${fontFamily};\n}`;
+// The stylesheet's custom properties, for build-site.mjs to put in front of
+// it: the page's colour, the game's black and each of the game's colours
+// ({ colours, background } as colours.mjs reads them), --colour-red and so on.
+export function customProperties({ colours, background }) {
+  const properties = [`  --page: ${pageColour};`, `  --background: ${background};`];
+  for (const { name, rgb } of colours) properties.push(`  --colour-${name.toLowerCase()}: ${rgb};`);
+  return `:root {\n${properties.join("\n")}\n  --font-family: ${fontFamily};\n}`;
 }

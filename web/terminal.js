@@ -3,7 +3,9 @@
 // readers, and with the browser's own keys left to the browser. The page
 // (main.js) loads xterm.js and opens it.
 
-import { fontFamily, palette } from "./look.js";
+import { fontFamily } from "./look.js";
+
+/* global GAME_THEME -- defined by the site's build */
 
 const columns = 80;
 const rows = 25;
@@ -41,14 +43,9 @@ export function openTerminal(element, { label }) {
     fontSize: largestFont,
     // The rows in the accessibility tree, and new text read out.
     screenReaderMode: true,
-    theme: {
-      background: palette.background,
-      foreground: palette.foreground,
-      black: palette.background, // 40, the game's background
-      white: palette.foreground, // 37, the game's light grey
-      brightRed: palette.brightRed,
-      brightGreen: palette.brightGreen,
-    },
+    // The game's colours, each at the palette index its SGR selects, from
+    // src/console/colours.h (build-site.mjs writes GAME_THEME in).
+    theme: GAME_THEME,
     // The game keeps the page's title on the terminal's stack while it runs.
     windowOptions: { pushTitle: true, popTitle: true },
   });

@@ -241,11 +241,11 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
       "a terminal of 80 columns and 25 rows",
     );
     assert.deepEqual(await coloursOf(page, latin.titleRow), {
-      fg: colour.brightGreen,
+      fg: colour.Green,
       bg: colour.black,
     });
-    assert.deepEqual(await coloursOf(page, latin.startItem), { fg: colour.lightGrey, bg: colour.black });
-    assert.deepEqual(await coloursOf(page, menuPrompt), { fg: colour.lightGrey, bg: colour.black });
+    assert.deepEqual(await coloursOf(page, latin.startItem), { fg: colour.Normal, bg: colour.black });
+    assert.deepEqual(await coloursOf(page, menuPrompt), { fg: colour.Normal, bg: colour.black });
   });
 
   // By the game's own fetch, once the menu is drawn: a preload that fetch
@@ -276,7 +276,7 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
     const { guesses, shown } = await playRoundByHalving(page, {
       beforeFirst: async () => {
         assert.deepEqual(await coloursOf(page, latin.digitCountLimit), {
-          fg: colour.brightRed,
+          fg: colour.Red,
           bg: colour.black,
         });
         await page.keyboard.type("9");
@@ -291,9 +291,9 @@ for (const engine of engines) describe(`a whole session on a desktop, in ${engin
     );
     if (guesses.length > 1) {
       const hint = shown.some((line) => line.startsWith(latin.higher)) ? latin.higher : latin.lower;
-      assert.deepEqual(await coloursOf(page, hint), { fg: colour.brightRed, bg: colour.black });
+      assert.deepEqual(await coloursOf(page, hint), { fg: colour.Red, bg: colour.black });
     }
-    assert.deepEqual(await coloursOf(page, latin.won), { fg: colour.brightGreen, bg: colour.black });
+    assert.deepEqual(await coloursOf(page, latin.won), { fg: colour.Green, bg: colour.black });
     if (engine.screenshots && process.env.TUMBARELOKVINAT_WEB_PNG)
       await page.screenshot({ path: process.env.TUMBARELOKVINAT_WEB_PNG });
   });
@@ -353,13 +353,13 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
     try {
       let shown = await linesOf(page);
       assert.equal(shown[3], bannerRow(cyrillic));
-      assert.deepEqual(await coloursOf(page, cyrillic.titleRow), { fg: colour.brightGreen, bg: colour.black });
+      assert.deepEqual(await coloursOf(page, cyrillic.titleRow), { fg: colour.Green, bg: colour.black });
       assert.equal(await page.title(), cyrillic.windowTitle);
       assert.equal(await heading(page), editions.cyrillic.title);
       assert.equal(await checked(page), "cyrillic");
       await enter(page, "1");
       await waitFor(page, "the digit count", (lines) => lastLine(lines).endsWith(`${cyrillic.digitCountLimit} :`));
-      assert.deepEqual(await coloursOf(page, cyrillic.digitCountLimit), { fg: colour.brightRed, bg: colour.black });
+      assert.deepEqual(await coloursOf(page, cyrillic.digitCountLimit), { fg: colour.Red, bg: colour.black });
       await enter(page, "0");
       await waitFor(page, "the play-again question", (lines) => lastLine(lines).endsWith(cyrillic.playAgainKeys));
       await enter(page, cyrillic.no);

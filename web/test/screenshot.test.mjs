@@ -16,7 +16,7 @@ import { after, before, describe, test } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { promisify } from "node:util";
 import { launchChromium, launchFirefox } from "./support.mjs";
-import { palette } from "../look.js";
+import { colour } from "../colours.mjs";
 import { bannerRow, latin } from "./texts.mjs";
 
 const root = fileURLToPath(new URL("../../", import.meta.url));
@@ -44,9 +44,9 @@ after(async () => {
 });
 
 test("the drawing has the menu, the hints and the bravo line in their colours", () => {
-  const green = `fill="${palette.brightGreen}">`;
-  const red = `fill="${palette.brightRed}">`;
-  const grey = `fill="${palette.foreground}">`;
+  const green = `fill="${colour("Green").rgb}">`;
+  const red = `fill="${colour("Red").rgb}">`;
+  const grey = `fill="${colour("Normal").rgb}">`;
   assert.ok(svg.startsWith('<svg xmlns="http://www.w3.org/2000/svg"'));
   assert.ok(svg.includes(`${green}${bannerRow(latin)}`), svg);
   assert.ok(svg.includes(`${grey}${" ".repeat(29)}${latin.menuPrompt} 1</text>`), svg);

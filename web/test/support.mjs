@@ -323,8 +323,9 @@ export const menuPrompt = latin.menuPrompt;
 export const helpPrompt = latin.helpPrompt;
 export { gameOver } from "../look.js";
 
-// Palette indices as the terminal stores SGR colours.
-export const colour = { black: 0, lightGrey: 7, brightRed: 9, brightGreen: 10 };
+// Palette indices as the terminal stores SGR colours, by the game's names
+// for them: { black: 0, Red: 9, Normal: 7, Green: 10 } (colours.h).
+export { paletteIndex as colour } from "../colours.mjs";
 
 // The colours of the cell where `text` starts on the last line that has it.
 export async function coloursOf(page, text) {
