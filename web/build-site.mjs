@@ -48,7 +48,9 @@ async function bundle() {
   const alone = siteFiles.filter(({ role }) => role === "mend");
   const define = {
     FIRST_SCREENS: JSON.stringify(JSON.stringify(await firstScreens())),
-    GAME_THEME: JSON.stringify(theme), // the terminal's, from colours.h
+    // The terminal's, from colours.h: a string, which esbuild writes in
+    // place (an object would come as a chunk of its own).
+    GAME_THEME: JSON.stringify(JSON.stringify(theme)),
   };
   await bundleEntries(together, { splitting: true, define });
   for (const entry of alone) await bundleEntries([entry], { splitting: false, define });
@@ -75,11 +77,18 @@ async function bundleEntries(entries, { splitting, define }) {
     sourcemap: true,
     logLevel: "warning",
     entryNames: "[name]",
-    chunkNames: "shared", // were the two to share code; the list would need it
+    chunkNames: "shared", // were the two to share code
     outdir: join(here, "bundled"), // in memory only
     write: false,
   });
-  for (const output of outputFiles) files.set(output.path.slice(join(here, "bundled").length + 1), Buffer.from(output.contents));
+  const wanted = new Set(entries.flatMap(({ where }) => [where, `${where}.map`]));
+  for (const output of outputFiles) {
+    const where = output.path.slice(join(here, "bundled").length + 1);
+    // A chunk of its own would go unnamed after its content, unchecked and
+    // not kept offline: the site's list (site.mjs) would have to name it.
+    if (!wanted.has(where)) throw new Error(`esbuild wrote ${where}, which the site's list lacks`);
+    files.set(where, Buffer.from(output.contents));
+  }
 }
 
 // `@name@` in a template, from `values`; a name it does not know is a fault.

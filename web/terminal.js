@@ -44,8 +44,8 @@ export function openTerminal(element, { label }) {
     // The rows in the accessibility tree, and new text read out.
     screenReaderMode: true,
     // The game's colours, each at the palette index its SGR selects, from
-    // src/console/colours.h (build-site.mjs writes GAME_THEME in).
-    theme: GAME_THEME,
+    // src/console/colours.h (build-site.mjs writes GAME_THEME in, as JSON).
+    theme: JSON.parse(GAME_THEME),
     // The game keeps the page's title on the terminal's stack while it runs.
     windowOptions: { pushTitle: true, popTitle: true },
   });
