@@ -35,15 +35,25 @@ constexpr bool attribute_and_sgr_agree(const Colour& colour) {
     const unsigned a = colour.attribute;
     const unsigned ansi = (a & 4 ? 1 : 0) | (a & 2) | (a & 1 ? 4 : 0);
     const unsigned foreground = (a & 8 ? 90 : 30) + ansi;
-    const char sgr[] = {'\x1b', '[', '0', ';', static_cast<char>('0' + foreground / 10),
-                        static_cast<char>('0' + foreground % 10), ';', '4', '0', 'm'};
+    const char sgr[] = {'\x1b',
+                        '[',
+                        '0',
+                        ';',
+                        static_cast<char>('0' + foreground / 10),
+                        static_cast<char>('0' + foreground % 10),
+                        ';',
+                        '4',
+                        '0',
+                        'm'};
     return (a & 0xF0) == 0 && colour.sgr == std::string_view(sgr, sizeof sgr);
 }
-static_assert([] {
-    for (const Colour& colour : colours)
-        if (!attribute_and_sgr_agree(colour)) return false;
-    return true;
-}(), "a colour's console attribute and its SGR show different colours");
+static_assert(
+    [] {
+        for (const Colour& colour : colours)
+            if (!attribute_and_sgr_agree(colour)) return false;
+        return true;
+    }(),
+    "a colour's console attribute and its SGR show different colours");
 
 void not_a_colour_of_the_table(); // never defined: see ColourName
 

@@ -44,7 +44,12 @@ void close(Writer& out) {
 namespace posix {
 
 bool TerminalOutput::hand_on(std::string_view text) {
-    if (!tracking()) return StandardOutput::hand_on(text);
+    if (tracking()) return hand_on_to_the_terminal(text);
+    return StandardOutput::hand_on(text);
+}
+
+// Out of line: the flush into a pipe or a file then saves no registers for it.
+[[gnu::noinline]] bool TerminalOutput::hand_on_to_the_terminal(std::string_view text) {
     line::showing(text);
     const internal::Written written = write_out(text);
     if (written.error) return false;

@@ -17,6 +17,9 @@ class TerminalOutput : public internal::StandardOutput {
 
   protected:
     bool hand_on(std::string_view text) override;
+
+  private:
+    bool hand_on_to_the_terminal(std::string_view text);
 };
 
 class TerminalInput : public Reader {

@@ -36,20 +36,15 @@ struct Written {
 // Writes all of `text` with `write`, going on after a write that a signal
 // cut short or interrupted (a write to a terminal comes back short only
 // then); a write that takes nothing would never end, and fails with EIO.
-// Async-signal-safe: the handlers that end the game write with it too.
+// Async-signal-safe: the handlers that end the game write with it too. The
+// usual case, one write that takes it all, is inline; the loop that goes
+// on after any other first write is write_on_after() (streams.cpp).
+Written write_on_after(WriteText write, std::string_view text, long first_written);
 inline Written write_through_signals(WriteText write, std::string_view text) {
-    Written result;
-    for (;;) {
-        const long written = write(text.data(), static_cast<unsigned>(text.size()));
-        if (written == static_cast<long>(text.size())) return result;
-        result.in_one_piece = false;
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            result.error = written == 0 ? EIO : errno;
-            return result;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
+    const long written = write(text.data(), static_cast<unsigned>(text.size()));
+    if (written == static_cast<long>(text.size())) [[likely]]
+        return {};
+    return write_on_after(write, text, written);
 }
 
 // One read: `read()` tried again after a signal interrupted it (a handled
@@ -77,17 +72,30 @@ class StandardOutput : public Writer {
     int error() const { return error_; }
 
   protected:
-    bool hand_on(std::string_view text) override { return write_out(text).error == 0; }
+    // The usual case, one write that takes it all, with as little as
+    // possible kept across it (at twenty flushes a screen, saving registers
+    // for the rare case cost more than the rest): the writer hands on only
+    // what it gathered, which starts the buffer, so the rest of the loop
+    // finds the text there.
+    bool hand_on(std::string_view text) override {
+        const long written = write_(text.data(), static_cast<unsigned>(text.size()));
+        if (written == static_cast<long>(text.size())) [[likely]]
+            return true;
+        return write_rest(text.size(), written);
+    }
 
     // Writes all of `text`; what could not be written is dropped, and its
-    // error kept.
+    // error kept (a failed writer writes no more, so it is the last).
     Written write_out(std::string_view text) {
         const Written written = write_through_signals(write_, text);
-        error_ = written.error;
+        if (written.error) [[unlikely]]
+            error_ = written.error;
         return written;
     }
 
   private:
+    bool write_rest(std::size_t size, long written);
+
     WriteText write_;
     int error_ = 0;
     char buffer_[4096];

@@ -67,7 +67,6 @@ constexpr std::string_view title_restore = "\x1b[23;2t";  // pop title
 constexpr std::string_view colour_reset = "\x1b[0m";      // SGR 0
 
 Features in_use;
-bool tracking_line = false;
 
 // Whether the game has asked for a colour yet: its first clear comes in its
 // own colour.
@@ -120,7 +119,7 @@ void prepare_ending() {
 // The ending, with the line end where the cursor is in the middle of a line
 // and the shell will not start a new one itself.
 std::string_view ending_bytes(bool shell_starts_a_line) {
-    const bool line_end = tracking_line && !posix::line::at_start() && !shell_starts_a_line;
+    const bool line_end = posix::tracking_line && !posix::line::at_start() && !shell_starts_a_line;
     return {ending, ending_length + (line_end ? 1 : 0)};
 }
 
@@ -136,7 +135,7 @@ bool colour_wanted() {
 
 void start_using(Features features, bool terminal) {
     in_use = features;
-    tracking_line = terminal;
+    posix::tracking_line = terminal;
     colour_asked = false;
     title_gathered = 0;
     holding_terminal = 0;
@@ -179,14 +178,10 @@ void set_title(Writer& out, std::string_view title, std::string_view in_latin_le
     }
     title_sequence = {title_sequence_bytes, length};
     if (in_use.control) out << title_sequence;
-    if (tracking_line) title_gathered = 1;
+    if (posix::tracking_line) title_gathered = 1;
 }
 
 namespace posix {
-
-bool tracking() {
-    return tracking_line;
-}
 
 void text_went_out() {
     if (title_gathered) holding_terminal = 1;

@@ -22,8 +22,12 @@ namespace posix {
 // TERM is unset or "dumb", and no colours where NO_COLOR is set.
 Features terminal_features();
 
-// Whether standard output is a terminal whose line is tracked.
-bool tracking();
+// Whether standard output is a terminal whose line is tracked: asked at
+// every flush, so inline (use() and use_terminal() set it).
+inline bool tracking_line = false;
+inline bool tracking() {
+    return tracking_line;
+}
 // Text reached the terminal: the title among it, if it was set; from then
 // on the game holds the terminal.
 void text_went_out();

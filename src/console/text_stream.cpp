@@ -2,13 +2,9 @@
 
 namespace console {
 
-bool Writer::hand_on_gathered() {
-    const std::string_view gathered{begin_, static_cast<std::size_t>(next_ - begin_)};
-    next_ = begin_;
-    if (hand_on(gathered)) return true;
+void Writer::fail() {
     failed_ = true;
     end_ = begin_;
-    return false;
 }
 
 // Text longer than the room left: as much as fits, a flush, and so on.

@@ -26,10 +26,13 @@ class Writer {
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
+    // The pointers are read once into locals: a byte stored through a char
+    // pointer may, for the compiler, have changed them.
     Writer& operator<<(std::string_view text) {
-        if (text.size() <= static_cast<std::size_t>(end_ - next_)) {
-            std::memcpy(next_, text.data(), text.size());
-            next_ += text.size();
+        char* const next = next_;
+        if (text.size() <= static_cast<std::size_t>(end_ - next)) {
+            std::memcpy(next, text.data(), text.size());
+            next_ = next + text.size();
         } else {
             write_in_pieces(text);
         }
@@ -47,7 +50,25 @@ class Writer {
     Writer& operator<<(Writer& (*manipulator)(Writer&)) { return manipulator(*this); }
 
     // Hands on what was gathered. False once the writer has failed.
-    bool flush() { return next_ == begin_ ? !failed_ : hand_on_gathered(); }
+    bool flush() {
+        char* const begin = begin_;
+        char* const next = next_;
+        return next == begin ? !failed_ : hand_on_gathered(begin, next);
+    }
+
+    // A line end, then a flush: what endl writes, at some twenty places a
+    // screen.
+    void end_line() {
+        char* const begin = begin_;
+        char* const next = next_;
+        if (next == end_) [[unlikely]] {
+            write_in_pieces({"\n", 1});
+            flush();
+            return;
+        }
+        *next = '\n';
+        hand_on_gathered(begin, next + 1);
+    }
     explicit operator bool() const { return !failed_; }
 
   protected:
@@ -58,7 +79,16 @@ class Writer {
     virtual bool hand_on(std::string_view text) = 0;
 
   private:
-    bool hand_on_gathered();
+    // What was gathered, from `begin` to `end`, handed on. Inline: a flush
+    // point is a line end or a prompt, some twenty a screen.
+    bool hand_on_gathered(char* begin, char* end) {
+        next_ = begin;
+        if (hand_on({begin, static_cast<std::size_t>(end - begin)})) [[likely]]
+            return true;
+        fail();
+        return false;
+    }
+    void fail();
     void write_in_pieces(std::string_view text);
 
     char* begin_;
@@ -69,8 +99,7 @@ class Writer {
 
 // A line end, then a flush.
 inline Writer& endl(Writer& out) {
-    out << '\n';
-    out.flush();
+    out.end_line();
     return out;
 }
 
