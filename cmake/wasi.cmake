@@ -11,9 +11,8 @@ set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 
-# Small code for the page.
-set(CMAKE_C_FLAGS_RELEASE_INIT "-Oz -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Oz -DNDEBUG")
+# Small code for the page: the flags are in Platform/WASI-Clang-CXX.cmake,
+# which CMake reads after its own for clang.
 # clang runs wasm-opt after linking whenever it optimises and finds it, which
 # drops the function names that the Asyncify pass (web/CMakeLists.txt) is
 # given; optimising is left to that pass.

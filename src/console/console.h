@@ -58,6 +58,10 @@ Writer& standard_output();
 // while it has not.
 int standard_output_error();
 
+// Writes `text` to standard error at once, as it is: the game's words when
+// it cannot go on, as command-line programs say them.
+void write_to_standard_error(std::string_view text);
+
 // Hands the terminal back as the game found it: its own title and colours,
 // and the cursor on a line of its own for whatever the shell writes next.
 // The last thing the game writes.

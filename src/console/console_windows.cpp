@@ -270,6 +270,12 @@ int standard_output_error() {
     return static_cast<internal::StandardOutput&>(standard_output()).error();
 }
 
+void write_to_standard_error(std::string_view text) {
+    internal::write_through_signals(
+        [](const char* bytes, unsigned size) { return static_cast<long>(_write(2, bytes, size)); },
+        text);
+}
+
 namespace internal {
 
 long write_text(const char* bytes, unsigned size) {

@@ -2,7 +2,6 @@
 
 #include "../console/console.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,10 +20,11 @@ int main() {
     // Output that could not be written is a failure, however the game ended,
     // said as command-line programs say it.
     if (!out) {
-        // Piece by piece: printf's formatting would add 14 KiB to the page's .wasm.
-        std::fputs("tumbarelokvinat: write error: ", stderr);
-        std::fputs(std::strerror(console::standard_output_error()), stderr);
-        std::fputc('\n', stderr);
+        // Past the C runtime's streams, which would add kilobytes to the
+        // page's .wasm.
+        console::write_to_standard_error("tumbarelokvinat: write error: ");
+        console::write_to_standard_error(std::strerror(console::standard_output_error()));
+        console::write_to_standard_error("\n");
         return EXIT_FAILURE;
     }
     return status;
