@@ -4,7 +4,9 @@
 // options (read from the page), opens it and writes the same menu bytes,
 // built here in a folder of its own. Prints; asserts nothing.
 //
-//   node bench/web.mjs [RUNS]     (make bench-web)
+//   node bench/web.mjs [RUNS] [--only PART]     (make bench-web)
+//
+// PART is one of visits, throttled, slow, pastes, heap: that measure alone.
 //
 // - the weight of the site, gzipped as a static host would send it;
 // - navigation to the first frame that shows the menu's prompt, on a first
@@ -12,8 +14,13 @@
 //   alternating, medians of RUNS each, the steps on the way (the first
 //   text, the terminal open, its first row drawn), and, for the page, the
 //   game ready after it (its files are asked for once the menu is drawn);
+// - the same first visits with the processor throttled 4 times, as a
+//   phone's (the DevTools protocol's CPU throttling);
 // - on an emulated slow connection (150 ms latency, 1.6 Mbit/s down): the
-//   first text on screen, the terminal, the menu, and the game ready.
+//   first text on screen, the terminal, the menu, and the game ready;
+// - two big pastes at the menu, the longest task and largest heap meanwhile;
+// - the page's heap once collected, after 1,000 and 10,000 rounds typed a
+//   line at a time, and after the paste of a million lines.
 
 import { cp, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -25,7 +32,10 @@ import { environmentOf, gameOver } from "../web/look.js";
 import { latin } from "../web/test/texts.mjs";
 import { chord, chromiumPage, inSite, launchChromium, serve, siteDir } from "../web/test/support.mjs";
 
-const runs = Number(process.argv[2] ?? 25);
+const runs = Number(process.argv.slice(2).find((word) => /^\d+$/.test(word)) ?? 25);
+const only = process.argv.includes("--only") ? process.argv[process.argv.indexOf("--only") + 1] : null;
+const measuring = (part) => only === null || only === part;
+const throttle = 4;
 const slowRuns = 5;
 const KiB = 1024;
 const slowLine = { offline: false, latency: 150, downloadThroughput: 200_000, uploadThroughput: 100_000 };
@@ -136,13 +146,17 @@ function watch(prompt) {
 // its own injected script in the page first, some 30-50 ms of the main
 // thread here: it landed between the game's first write and the menu, and
 // held up the page about twice as long as the yardstick.
-async function visit(browser, url, { line, untilReady = true } = {}) {
+async function visit(browser, url, { line, slowdown, untilReady = true } = {}) {
   const page = await chromiumPage(browser, { viewport: { width: 1000, height: 640 }, serviceWorkers: "allow" });
   try {
-    if (line) {
+    if (line || slowdown) {
       const cdp = await page.createCDPSession();
-      await cdp.send("Network.enable");
-      await cdp.send("Network.emulateNetworkConditions", line);
+      if (line) {
+        await cdp.send("Network.enable");
+        await cdp.send("Network.emulateNetworkConditions", line);
+      }
+      // A phone's processor: the page's main thread `slowdown` times slower.
+      if (slowdown) await cdp.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
     }
     let menuShown;
     let gameReady;
@@ -166,10 +180,16 @@ async function visit(browser, url, { line, untilReady = true } = {}) {
   }
 }
 
+async function heapOnceCollected(page) {
+  const cdp = await page.createCDPSession();
+  await cdp.send("HeapProfiler.collectGarbage");
+  return (await cdp.send("Runtime.getHeapUsage")).usedSize;
+}
+
 // A paste, taken in and played through at the menu (the game ends at its
 // last line): the longest task the page ran meanwhile, its largest heap (as
 // sampled), and how long it took.
-async function pasteRun(browser, url, text) {
+async function pasteRun(browser, url, text, { heapAfter = false } = {}) {
   const page = await chromiumPage(browser, { viewport: { width: 1000, height: 640 }, serviceWorkers: "allow" });
   try {
     await page.browserContext().overridePermissions(url, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
@@ -207,7 +227,66 @@ async function pasteRun(browser, url, text) {
       if (Date.now() - started > 600_000) throw new Error("a paste not played through in 10 minutes");
       await new Promise((resolve) => setTimeout(resolve, 250));
     }
-    return { took: Date.now() - started, longest: await page.evaluate(() => window.longestTask), heap };
+    const collected = heapAfter ? await heapOnceCollected(page) : undefined;
+    return { took: Date.now() - started, longest: await page.evaluate(() => window.longestTask), heap, collected };
+  } finally {
+    await page.close();
+  }
+}
+
+// Rounds typed as a player types them, a line at a time, each once the game
+// waits for it: a digit count that is rejected, then n for the menu. Runs in
+// the page.
+async function typeRounds(count, lines) {
+  const terminal = window.terminal;
+  const lastLine = () => {
+    const buffer = terminal.buffer.active;
+    return buffer.getLine(buffer.baseY + buffer.cursorY)?.translateToString(true).trimEnd() ?? "";
+  };
+  const shows = (prompt) =>
+    new Promise((resolve) => {
+      if (lastLine().endsWith(prompt)) return resolve();
+      const watching = terminal.onWriteParsed(() => {
+        if (!lastLine().endsWith(prompt)) return;
+        watching.dispose();
+        resolve();
+      });
+    });
+  for (let i = 0; i < count; i++)
+    for (const [typed, prompt] of lines) {
+      terminal.input(typed);
+      await shows(prompt);
+    }
+}
+
+// The page's heap once collected (through the DevTools protocol), after
+// each count of rounds typed in one visit, and after a paste of a million
+// empty lines played through in another: the same, within noise, however
+// long the game is played.
+async function heapRun(browser, url, counts) {
+  const lines = [
+    ["1\r", latin.digitCountLimit + " :"],
+    ["0\r", latin.playAgainKeys],
+    ["n\r", latin.menuPrompt],
+  ];
+  const page = await chromiumPage(browser, { viewport: { width: 1000, height: 640 }, serviceWorkers: "allow" });
+  try {
+    await page.goto(url);
+    await page.waitForFunction(() => document.getElementById("edition")?.hidden === false);
+    await page.click(".xterm-screen");
+    const cdp = await page.createCDPSession();
+    const heap = async () => {
+      await cdp.send("HeapProfiler.collectGarbage");
+      return (await cdp.send("Runtime.getHeapUsage")).usedSize;
+    };
+    const after = { start: await heap() };
+    let typed = 0;
+    for (const count of counts) {
+      await page.evaluate(typeRounds, count - typed, lines);
+      typed = count;
+      after[count] = await heap();
+    }
+    return after;
   } finally {
     await page.close();
   }
@@ -230,16 +309,24 @@ await buildYardstick(yardstickDir, await pageTerminalOptions(browser, site.url))
 const yardstick = await serve(yardstickDir);
 const page = [];
 const alone = [];
+const throttled = { page: [], alone: [] };
 const slow = [];
 const pastes = {};
+let heaps = null;
 try {
-  for (let i = 0; i < runs; i++) {
+  for (let i = 0; measuring("visits") && i < runs; i++) {
     page.push(await visit(browser, site.url));
     alone.push(await visit(browser, yardstick.url, { untilReady: false }));
   }
-  for (let i = 0; i < slowRuns; i++) slow.push(await visit(browser, site.url, { line: slowLine }));
-  pastes.lines = await pasteRun(browser, site.url, `${"\n".repeat(1_000_000)}3\n`);
-  pastes.line = await pasteRun(browser, site.url, `${"x".repeat(5_000_000)}\n`);
+  for (let i = 0; measuring("throttled") && i < runs; i++) {
+    throttled.page.push(await visit(browser, site.url, { slowdown: throttle, untilReady: false }));
+    throttled.alone.push(await visit(browser, yardstick.url, { slowdown: throttle, untilReady: false }));
+  }
+  for (let i = 0; measuring("slow") && i < slowRuns; i++) slow.push(await visit(browser, site.url, { line: slowLine }));
+  if (measuring("pastes") || measuring("heap"))
+    pastes.lines = await pasteRun(browser, site.url, `${"\n".repeat(1_000_000)}3\n`, { heapAfter: true });
+  if (measuring("pastes")) pastes.line = await pasteRun(browser, site.url, `${"x".repeat(5_000_000)}\n`);
+  if (measuring("heap")) heaps = await heapRun(browser, site.url, [1_000, 10_000]);
 } finally {
   await browser.close();
   await site.stop();
@@ -248,28 +335,53 @@ try {
 }
 
 const kib = (bytes) => `${(bytes / KiB).toFixed(1)} KiB`;
-const pageMenu = median(page.map((v) => v.menu));
-const aloneMenu = median(alone.map((v) => v.menu));
+const mib = (bytes) => `${(bytes / KiB / KiB).toFixed(2)} MiB`;
+// The spread of ratios between the page's and the yardstick's visits, the
+// one after the other: the middle half of them.
+const spread = (pages, alones) => {
+  const ratios = pages.map((v, i) => v.menu / alones[i].menu).sort((a, b) => a - b);
+  return `${ratios[Math.floor(ratios.length / 4)].toFixed(2)} to ${ratios[Math.floor((ratios.length * 3) / 4)].toFixed(2)}`;
+};
 console.log(`Tumbarelokvinat web page, ${new Date().toISOString().slice(0, 10)}\n`);
 console.log("| measure | measured | goal |");
 console.log("| --- | --- | --- |");
 console.log(`| the whole site, gzipped (source maps and licences aside) | ${kib(weight.gzipped)} | 500 KiB |`);
 console.log(`| the whole site, as stored | ${kib(weight.raw)} | |`);
-console.log(`| tumbarelokvinat.wasm | ${kib(weight.wasm.raw)} | 100 KiB |`);
+console.log(`| tumbarelokvinat.wasm | ${weight.wasm.raw.toLocaleString("en")} bytes | 32 KiB |`);
 console.log(`| tumbarelokvinat.wasm, gzipped | ${kib(weight.wasm.gzipped)} | |`);
-console.log(`| navigation to the menu, first visit (median of ${runs}) | ${ms(pageMenu)} | |`);
-console.log(`| the yardstick: the bare page, xterm.js and the menu bytes alone (median of ${runs}) | ${ms(aloneMenu)} | |`);
-console.log(`| the page against the yardstick | ${(pageMenu / aloneMenu).toFixed(2)} | 1.15 at most |`);
-// Where the difference goes: each step's median, from navigation.
 const steps = (visits, keys) => keys.map((key) => ms(median(visits.map((v) => v[key])))).join(", ");
-console.log(`| the page: first text, terminal open, first row drawn, menu, game ready | ${steps(page, ["text", "terminal", "drawn", "menu", "ready"])} | |`);
-console.log(`| the yardstick: terminal open, first row drawn, menu | ${steps(alone, ["terminal", "drawn", "menu"])} | |`);
-console.log(`| the page, slowest of ${runs} | ${ms(Math.max(...page.map((v) => v.menu)))} | |`);
-console.log(`| slow line: first text on screen (median of ${slowRuns}) | ${ms(median(slow.map((v) => v.text)))} | 1000 ms |`);
-console.log(`| slow line: the terminal open | ${ms(median(slow.map((v) => v.terminal)))} | |`);
-console.log(`| slow line: the menu | ${ms(median(slow.map((v) => v.menu)))} | |`);
-console.log(`| slow line: the game ready | ${ms(median(slow.map((v) => v.ready)))} | |`);
+if (page.length) {
+  const pageMenu = median(page.map((v) => v.menu));
+  const aloneMenu = median(alone.map((v) => v.menu));
+  console.log(`| navigation to the menu, first visit (median of ${runs}) | ${ms(pageMenu)} | |`);
+  console.log(`| the yardstick: the bare page, xterm.js and the menu bytes alone (median of ${runs}) | ${ms(aloneMenu)} | |`);
+  console.log(`| the page against the yardstick (middle half of the visit pairs) | ${(pageMenu / aloneMenu).toFixed(2)} (${spread(page, alone)}) | 1.15 at most |`);
+  // Where the difference goes: each step's median, from navigation.
+  console.log(`| the page: first text, terminal open, first row drawn, menu, game ready | ${steps(page, ["text", "terminal", "drawn", "menu", "ready"])} | |`);
+  console.log(`| the yardstick: terminal open, first row drawn, menu | ${steps(alone, ["terminal", "drawn", "menu"])} | |`);
+  console.log(`| the page, slowest of ${runs} | ${ms(Math.max(...page.map((v) => v.menu)))} | |`);
+}
+if (throttled.page.length) {
+  const pageMenu = median(throttled.page.map((v) => v.menu));
+  const aloneMenu = median(throttled.alone.map((v) => v.menu));
+  console.log(`| processor ${throttle}× slower: the page, the yardstick (medians of ${runs}) | ${ms(pageMenu)}, ${ms(aloneMenu)} | |`);
+  console.log(`| processor ${throttle}× slower: the page against the yardstick | ${(pageMenu / aloneMenu).toFixed(2)} (${spread(throttled.page, throttled.alone)}) | 1.15 at most |`);
+  console.log(`| processor ${throttle}× slower: the page's first text, terminal open, first row drawn, menu | ${steps(throttled.page, ["text", "terminal", "drawn", "menu"])} | |`);
+  console.log(`| processor ${throttle}× slower: the yardstick's terminal open, first row drawn, menu | ${steps(throttled.alone, ["terminal", "drawn", "menu"])} | |`);
+}
+if (slow.length) {
+  console.log(`| slow line: first text on screen (median of ${slowRuns}) | ${ms(median(slow.map((v) => v.text)))} | 1000 ms |`);
+  console.log(`| slow line: the terminal open | ${ms(median(slow.map((v) => v.terminal)))} | |`);
+  console.log(`| slow line: the menu | ${ms(median(slow.map((v) => v.menu)))} | |`);
+  console.log(`| slow line: the game ready | ${ms(median(slow.map((v) => v.ready)))} | |`);
+}
 for (const [what, run] of [["1,000,000 empty lines, then 3", pastes.lines], ["one line of 5,000,000 letters", pastes.line]]) {
+  if (!run || !measuring("pastes")) continue;
   console.log(`| paste of ${what}: the longest task | ${ms(run.longest)} | 250 ms |`);
   console.log(`| paste of ${what}: the heap at most, played through in | ${(run.heap / KiB / KiB).toFixed(1)} MiB, ${(run.took / 1000).toFixed(1)} s | |`);
+}
+if (heaps) {
+  const counts = Object.keys(heaps).filter((key) => key !== "start");
+  console.log(`| the heap once collected: at the menu, after ${counts.map((n) => Number(n).toLocaleString("en")).join(", ")} rounds typed | ${[heaps.start, ...counts.map((n) => heaps[n])].map(mib).join(", ")} | the same |`);
+  console.log(`| the heap once collected, after the paste of 1,000,000 lines | ${mib(pastes.lines.collected)} | the same |`);
 }

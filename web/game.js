@@ -178,10 +178,21 @@ export async function readyGame(module) {
 }
 
 async function play(instance, { input, output, environment = [] }, answerWith) {
-  let interrupt;
-  const interrupted = new Promise((_, reject) => (interrupt = reject));
-  interrupted.catch(() => {}); // only ever raced
-  const listening = input.onSignal?.((signal) => interrupt(new Interrupted(signal)));
+  // Ctrl-C ends the wait in progress, and any wait after it. Each wait is a
+  // promise of its own, gone once it is over: one promise raced against
+  // every wait of a long game would keep a reaction for each of them.
+  let interrupted = null;
+  let endWait = null;
+  const listening = input.onSignal?.((signal) => {
+    interrupted = new Interrupted(signal);
+    endWait?.(interrupted);
+  });
+  const untilReadyOrInterrupted = (wait) =>
+    new Promise((resolve, reject) => {
+      if (interrupted) return reject(interrupted);
+      endWait = reject;
+      wait.then(resolve, reject);
+    }).finally(() => (endWait = null));
 
   const calls = wasiCalls({ memory: () => instance.exports.memory, input, output, environment });
 
@@ -191,7 +202,7 @@ async function play(instance, { input, output, environment = [] }, answerWith) {
   // so that the page answers meanwhile.
   let running = performance.now();
   const afterWaiting = (wait, args) =>
-    Promise.race([wait, interrupted]).then(() => {
+    untilReadyOrInterrupted(wait).then(() => {
       running = performance.now();
       return calls.fd_read(...args);
     });
