@@ -349,7 +349,13 @@ console.log(`| the whole site, gzipped (source maps and licences aside) | ${kib(
 console.log(`| the whole site, as stored | ${kib(weight.raw)} | |`);
 console.log(`| tumbarelokvinat.wasm | ${weight.wasm.raw.toLocaleString("en")} bytes | 32 KiB |`);
 console.log(`| tumbarelokvinat.wasm, gzipped | ${kib(weight.wasm.gzipped)} | |`);
-const steps = (visits, keys) => keys.map((key) => ms(median(visits.map((v) => v[key])))).join(", ");
+// A step not reported in a visit (the first paint's entry can come after
+// the menu on a throttled processor) counts in no median.
+const steps = (visits, keys) =>
+  keys
+    .map((key) => visits.map((v) => v[key]).filter((value) => value !== undefined))
+    .map((values) => (values.length ? ms(median(values)) : "not reported"))
+    .join(", ");
 if (page.length) {
   const pageMenu = median(page.map((v) => v.menu));
   const aloneMenu = median(alone.map((v) => v.menu));
