@@ -274,17 +274,12 @@ async function heapRun(browser, url, counts) {
     await page.goto(url);
     await page.waitForFunction(() => document.getElementById("edition")?.hidden === false);
     await page.click(".xterm-screen");
-    const cdp = await page.createCDPSession();
-    const heap = async () => {
-      await cdp.send("HeapProfiler.collectGarbage");
-      return (await cdp.send("Runtime.getHeapUsage")).usedSize;
-    };
-    const after = { start: await heap() };
+    const after = { start: await heapOnceCollected(page) };
     let typed = 0;
     for (const count of counts) {
       await page.evaluate(typeRounds, count - typed, lines);
       typed = count;
-      after[count] = await heap();
+      after[count] = await heapOnceCollected(page);
     }
     return after;
   } finally {

@@ -2,7 +2,7 @@
 // read for what runs under Node: the site's build (build-site.mjs hands the
 // page's terminal its theme from here), the README's picture
 // (tools/screenshot.mjs) and the tests. Each colour: its name, its console
-// attribute, its SGR, the terminal's palette index that SGR selects, and the
+// attribute, the terminal's palette index that its SGR selects, and the
 // colour it is shown in.
 
 import { readFileSync } from "node:fs";
@@ -25,7 +25,7 @@ export function parseColours(text) {
     const sgr = Number(foreground);
     const index = sgr >= 30 && sgr <= 37 ? sgr - 30 : sgr >= 90 && sgr <= 97 ? sgr - 82 : -1;
     if (index < 0) throw new Error(`colours.h: ${name}'s SGR ${sgr} selects no colour of the terminal's palette`);
-    return { name, attribute: parseInt(attribute, 16), sgr: `\x1b[0;${sgr};40m`, index, rgb };
+    return { name, attribute: parseInt(attribute, 16), index, rgb };
   });
   const background = text.match(/background_rgb = "(#[0-9a-f]{6})";/)?.[1];
   if (!background) throw new Error("colours.h: no background_rgb");

@@ -35,17 +35,10 @@ constexpr bool attribute_and_sgr_agree(const Colour& colour) {
     const unsigned a = colour.attribute;
     const unsigned ansi = (a & 4 ? 1 : 0) | (a & 2) | (a & 1 ? 4 : 0);
     const unsigned foreground = (a & 8 ? 90 : 30) + ansi;
-    const char sgr[] = {'\x1b',
-                        '[',
-                        '0',
-                        ';',
-                        static_cast<char>('0' + foreground / 10),
-                        static_cast<char>('0' + foreground % 10),
-                        ';',
-                        '4',
-                        '0',
-                        'm'};
-    return (a & 0xF0) == 0 && colour.sgr == std::string_view(sgr, sizeof sgr);
+    const std::string_view sgr = colour.sgr;
+    return (a & 0xF0) == 0 && sgr.size() == 10 && sgr.starts_with("\x1b[0;") &&
+           sgr.ends_with(";40m") && sgr[4] == static_cast<char>('0' + foreground / 10) &&
+           sgr[5] == static_cast<char>('0' + foreground % 10);
 }
 static_assert(
     [] {

@@ -119,7 +119,7 @@ void prepare_ending() {
 // The ending, with the line end where the cursor is in the middle of a line
 // and the shell will not start a new one itself.
 std::string_view ending_bytes(bool shell_starts_a_line) {
-    const bool line_end = posix::tracking_line && !posix::line::at_start() && !shell_starts_a_line;
+    const bool line_end = posix::tracking() && !posix::line::at_start() && !shell_starts_a_line;
     return {ending, ending_length + (line_end ? 1 : 0)};
 }
 
@@ -178,7 +178,7 @@ void set_title(Writer& out, std::string_view title, std::string_view in_latin_le
     }
     title_sequence = {title_sequence_bytes, length};
     if (in_use.control) out << title_sequence;
-    if (posix::tracking_line) title_gathered = 1;
+    if (posix::tracking()) title_gathered = 1;
 }
 
 namespace posix {

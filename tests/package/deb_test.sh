@@ -26,25 +26,19 @@ set -euo pipefail
 source_dir=$1
 version=$2
 tested_game=$3
+. "$(dirname "$0")/common.sh"
 # What it needs, or it reports itself skipped (77, CTest's SKIP_RETURN_CODE)
-# with the reason: a tarball's build has no commit to make packages of.
-git -C "$source_dir" rev-parse -q --verify HEAD >/dev/null 2>&1 ||
-    { echo "skipped: the package is built from a commit, and $source_dir is no git checkout"; exit 77; }
+# with the reason.
+needs_a_commit "$source_dir" "the package"
 command -v dpkg-buildpackage >/dev/null ||
     { echo "skipped: no dpkg-buildpackage here (Debian's dpkg-dev) to build the package with"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
 arch=$(dpkg --print-architecture)
 deb_name=tumbarelokvinat_${version}_$arch.deb
 app_id=org.example.tumbarelokvinat
 # The date is debian/changelog's, whatever the caller's environment says.
 unset SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS DEB_BUILD_PROFILES
-
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
 
 # Runs a build, its output in $work/$1.log; shows the log and stops if it fails.
 logged() {

@@ -17,15 +17,10 @@ set -euo pipefail
 
 source_dir=$1
 version=$2
-git -C "$source_dir" rev-parse -q --verify HEAD >/dev/null 2>&1 ||
-    { echo "skipped: the tarball is made from a commit, and $source_dir is no git checkout"; exit 77; }
+. "$(dirname "$0")/common.sh"
+needs_a_commit "$source_dir" "the tarball"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
 
 tarball=$("$source_dir/packaging/tarball" "$work")
 tar -xzf "$tarball" -C "$work"
@@ -59,7 +54,7 @@ summary=$(grep -E '^[0-9]+% tests passed' "$work/recipe.log" || true)
 reasons=$(cd "$tree" && PATH=$work/path ctest --test-dir b -R '^package\.' --verbose 2>&1 | grep -E '^[0-9]+: skipped: ' | cut -d' ' -f2-)
 skipped=$(grep -E '\(Skipped\)$' "$work/recipe.log" | sed -E 's/^[[:space:]]*[0-9]+ - //; s/ \(Skipped\)//' | paste -sd ' ' || true)
 grep -q 'package.deb' <<<"$skipped" || fail "the package test was not reported skipped: ${skipped:-none skipped}"
-grep -q 'the package is built from a commit' <<<"$reasons" || fail "the package test gives no reason for its skip: $reasons"
+grep -q 'the package is made from a commit' <<<"$reasons" || fail "the package test gives no reason for its skip: $reasons"
 
 prefix=$work/root/usr/local
 for file in bin/tumbarelokvinat share/man/man6/tumbarelokvinat.6 share/man/bg/man6/tumbarelokvinat.6 \

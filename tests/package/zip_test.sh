@@ -10,8 +10,8 @@ set -euo pipefail
 
 source_dir=$1
 version=$2
-git -C "$source_dir" rev-parse -q --verify HEAD >/dev/null 2>&1 ||
-    { echo "skipped: the zip is built from a commit, and $source_dir is no git checkout"; exit 77; }
+. "$(dirname "$0")/common.sh"
+needs_a_commit "$source_dir" "the zip"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 name=tumbarelokvinat-$version-windows-x86_64
@@ -35,16 +35,8 @@ build() {
 first=$(build first 022 LC_ALL=C TZ=UTC)
 second=$(build second/elsewhere 002 LC_ALL=C.UTF-8 TZ=Asia/Tokyo)
 
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
 for file in tumbarelokvinat.exe "$name.zip"; do
-    cmp -s "$first/$file" "$second/$file" || {
-        echo "FAILED: two builds of one source give two different $file" >&2
-        failures=$((failures + 1))
-    }
+    cmp -s "$first/$file" "$second/$file" || fail "two builds of one source give two different $file"
 done
 
 listing=$(python3 -c '
@@ -54,11 +46,8 @@ for entry in zipfile.ZipFile(sys.argv[1]).infolist():
 expected="0o100644 $name/LICENSE.txt
 0o100644 $name/README.txt
 0o100755 $name/tumbarelokvinat.exe"
-[ "$listing" = "$expected" ] || {
-    echo "FAILED: the zip holds, with its modes:" >&2
-    echo "$listing" >&2
-    failures=$((failures + 1))
-}
+[ "$listing" = "$expected" ] || fail "the zip holds, with its modes:
+$listing"
 
 # The text files as Notepad shows them: every line ended by CR LF; the
 # readme names no file that the zip lacks, and the version it unpacks as.

@@ -128,27 +128,23 @@ std::optional<std::string> why_not_in_a_terminal();
 // pseudo-terminal, if it cannot: the above, or no bash.
 std::optional<std::string> why_no_job_control_shell();
 
-// Tests of the game in a pseudo-terminal: skipped, saying why, where the
-// game under test is not the native build or no pseudo-terminal can be had.
-class InATerminal : public testing::Test {
+// Tests skipped, saying why, where `why_not` gives a reason.
+template <std::optional<std::string> (*why_not)()> class SkippedWhere : public testing::Test {
   protected:
     void SetUp() override {
-        if (const auto why = why_not_in_a_terminal()) GTEST_SKIP() << *why;
+        if (const auto why = why_not()) GTEST_SKIP() << *why;
     }
 };
 
+// Tests of the game in a pseudo-terminal: skipped where the game under test
+// is not the native build or no pseudo-terminal can be had.
+using InATerminal = SkippedWhere<why_not_in_a_terminal>;
 template <class Param>
 class InATerminalWith : public InATerminal, public testing::WithParamInterface<Param> {};
 
-// Tests of the game started from a shell with job control: skipped, saying
-// why, where the above are, or where there is no bash.
-class InAShell : public testing::Test {
-  protected:
-    void SetUp() override {
-        if (const auto why = why_no_job_control_shell()) GTEST_SKIP() << *why;
-    }
-};
-
+// Tests of the game started from a shell with job control: skipped where
+// the above are, or where there is no bash.
+using InAShell = SkippedWhere<why_no_job_control_shell>;
 template <class Param>
 class InAShellWith : public InAShell, public testing::WithParamInterface<Param> {};
 
