@@ -414,21 +414,6 @@ bool built_with_sanitizers() {
 #endif
 }
 
-// Where no pseudo-terminal can be had (a build chroot without devpts), the
-// tests that need one say so rather than fail on it.
-std::optional<std::string> why_no_pseudo_terminal() {
-    static const std::optional<std::string> why = []() -> std::optional<std::string> {
-        int master = -1, slave = -1;
-        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-            return std::string("no pseudo-terminal can be opened here (openpty: ") +
-                   std::strerror(errno) + "): mount devpts on /dev/pts to run this test";
-        close(master);
-        close(slave);
-        return std::nullopt;
-    }();
-    return why;
-}
-
 bool on_the_path(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string_view folders = path ? path : "/usr/bin:/bin";

@@ -3,6 +3,8 @@
 // Runs the built game as a player or a script meets it: through pipes, or in
 // a pseudo-terminal, reading what it writes as it writes it.
 
+#include "skips.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -127,14 +129,6 @@ std::optional<std::string> why_not_in_a_terminal();
 // Why the game cannot be started from an interactive bash in a
 // pseudo-terminal, if it cannot: the above, or no bash.
 std::optional<std::string> why_no_job_control_shell();
-
-// Tests skipped, saying why, where `why_not` gives a reason.
-template <std::optional<std::string> (*why_not)()> class SkippedWhere : public testing::Test {
-  protected:
-    void SetUp() override {
-        if (const auto why = why_not()) GTEST_SKIP() << *why;
-    }
-};
 
 // Tests of the game in a pseudo-terminal: skipped where the game under test
 // is not the native build or no pseudo-terminal can be had.

@@ -5,6 +5,7 @@
 #include "console/line_posix.h"
 #include "console/terminal_posix.h"
 #include "process_state.h"
+#include "skips.h"
 #include "text_in_memory.h"
 #include "texts.h"
 
@@ -300,7 +301,11 @@ ChildEnded run_on_a_terminal(const std::function<void(console::Writer&)>& game,
 // A signal that comes once the game has handed the terminal back, between
 // its last write and its exit, finds nothing left to hand back: the title is
 // popped once, not twice.
-TEST(ConsoleOnATerminal, SignalAfterTheEndingWritesNothingMore) {
+// The console on a pseudo-terminal of its own: skipped, saying why, where
+// none can be opened.
+using ConsoleOnATerminal = SkippedWhere<why_no_pseudo_terminal>;
+
+TEST_F(ConsoleOnATerminal, SignalAfterTheEndingWritesNothingMore) {
     const ChildEnded ended = run_on_a_terminal(
         [](console::Writer& out) {
             console::close(out);
@@ -316,7 +321,7 @@ TEST(ConsoleOnATerminal, SignalAfterTheEndingWritesNothingMore) {
 // moves no cursor. What is typed after it does: an empty line typed then
 // leaves the cursor at the start of the next line, and the ending starts
 // none of its own.
-TEST(ConsoleOnATerminal, InputTypedAheadMovesNoCursorWhatFollowsDoes) {
+TEST_F(ConsoleOnATerminal, InputTypedAheadMovesNoCursorWhatFollowsDoes) {
     for (const bool blank_line_after : {false, true}) {
         int terminal = -1;
         const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -358,7 +363,7 @@ TEST(ConsoleOnATerminal, InputTypedAheadMovesNoCursorWhatFollowsDoes) {
 // A signal that ends the game before anything went out (its first write was
 // still to come) finds nothing taken, and hands nothing back: no ending lands
 // in a terminal that the game never wrote to.
-TEST(ConsoleOnATerminal, SignalBeforeTheFirstWriteWritesNothing) {
+TEST_F(ConsoleOnATerminal, SignalBeforeTheFirstWriteWritesNothing) {
     const ChildEnded ended =
         run_on_a_terminal([](console::Writer&) { raise(SIGTERM); }, console::standard_output());
     EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGTERM)
@@ -379,7 +384,7 @@ long write_with_a_signal(const char* bytes, unsigned size) {
 
 // The ending is written once and whole: by close(), with the signal taken
 // after it, which then finds the terminal handed back.
-TEST(ConsoleOnATerminal, SignalInsideTheEndingWaitsForIt) {
+TEST_F(ConsoleOnATerminal, SignalInsideTheEndingWaitsForIt) {
     console::posix::TerminalOutput standard_output(write_with_a_signal);
     const ChildEnded ended =
         run_on_a_terminal([](console::Writer& out) { console::close(out); }, standard_output);
