@@ -120,7 +120,7 @@ play-web: ## serves the web page on http://127.0.0.1:8000/
 # runner exits once the tests are done, whatever browser a failure left
 # behind, and gives up on a file that runs past half an hour (its limit is
 # per file).
-test-web: ## the .wasm's process tests, the page in Chromium and Firefox
+test-web: ## the .wasm's process tests, the page in Chromium, Firefox and WebKit
 	$(NEED) test-web
 	$(MAKE) web
 	$(call BUILD,$(PRESET),--target process_tests record_session)

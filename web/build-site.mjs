@@ -109,31 +109,29 @@ async function copyAndFill(values) {
   }
 }
 
-// The module preload lines of the modules in `role`, which carry their
-// digests once checkOnArrival() has added them: xterm.js's in the page's
-// head, and game.js's in a template (inert: nothing in it is fetched),
-// which main.js puts in the head once the terminal shows the menu.
-function preloadLines(role, indent) {
-  return siteFiles
-    .filter((file) => file.role === role && file.where !== "main.js") // not the page's own script
-    .map(({ where }) => `\n${indent}<link rel="modulepreload" href="${where}">`)
-    .join("");
-}
-
 function writePage(values) {
-  const preloads = preloadLines("start", "  ");
-  const gameFiles = preloadLines("game", "    ");
   return readFile(join(here, "index.html.in"), "utf8").then((template) =>
-    files.set("index.html", Buffer.from(fillIn(template, { ...values, preloads, gameFiles }))),
+    files.set("index.html", Buffer.from(fillIn(template, values))),
   );
 }
 
+// The service worker, with the list of what it keeps for offline play, each
+// file named after its content with its digest, which the worker has the
+// browser check as it fetches it, and a hash of it all, which names its
+// cache. Written once every name is final.
 async function writeServiceWorker() {
   const keptFiles = siteFiles.filter(({ role }) => role !== "extra" && role !== "worker");
-  const kept = keptFiles.map(({ where, role }) => JSON.stringify(role === "page" ? "./" : where)).join(",\n  ");
-  const build = sha256(keptFiles.map(({ where }) => `${where} ${sha256(files.get(where))}\n`).join("")).slice(0, 16);
+  const final = keptFiles.map(({ where }) => renamed.get(where) ?? where);
+  const kept = keptFiles
+    .map(({ where, role }, i) => JSON.stringify(role === "page" ? ["./"] : renamed.has(where) ? [final[i], integrityOf(final[i])] : [where]))
+    .join(",\n  ");
+  const build = sha256(final.map((where) => `${where} ${sha256(files.get(where))}\n`).join("")).slice(0, 16);
   files.set("sw.js", Buffer.from(fillIn(await readFile(join(here, "sw.js.in"), "utf8"), { kept, build })));
 }
+
+// The digest that the browser checks a file's bytes against (Subresource
+// Integrity).
+const integrityOf = (where) => `sha384-${createHash("sha384").update(files.get(where)).digest("base64")}`;
 
 // `where` as it stands in a text: in quotes, or after a "./" or a "/".
 const escaped = (where) => where.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
@@ -151,6 +149,8 @@ function rename(names) {
 
 // A file's hash is taken once the names in it are final: the files that
 // name no file still to be renamed go first.
+const renamed = new Map(); // a file of the site's list → its name after its content
+
 function nameAfterContent() {
   const fixed = new Set(["manifest.webmanifest"]);
   let left = siteFiles
@@ -163,6 +163,7 @@ function nameAfterContent() {
     if (ready.length === 0) throw new Error(`files that name each other: ${left.join(", ")}`);
     const names = new Map(ready.map((where) => [where, where.replace(/(\.[^./]+)$/, `.${sha256(files.get(where)).slice(0, 12)}$1`)]));
     for (const [from, to] of names) {
+      renamed.set(from, to);
       files.set(to, files.get(from));
       files.delete(from);
     }
@@ -171,17 +172,15 @@ function nameAfterContent() {
   }
 }
 
-// Every script and preload of the page with the digest of its file
-// (Subresource Integrity): the browser runs and hands on none whose bytes
-// are not that content, such as a download cut short. main.js checks the
-// .wasm, which it fetches itself, against its name before compiling it.
+// Every script and preload of the page with the digest of its file: the
+// browser runs and hands on none whose bytes are not that content, such as
+// a download cut short (loading.js).
 function checkOnArrival() {
   const tag = /<(script|link)\b[^>]*?\b(?:src|href)="([^"]+)"[^>]*>/g;
   const page = text("index.html").replace(tag, (found, element, where) => {
     if (!files.has(where)) return found;
     if (element === "link" && !/\brel="(?:modulepreload|preload|stylesheet)"/.test(found)) return found;
-    const digest = createHash("sha384").update(files.get(where)).digest("base64");
-    return found.replace(/>$/, ` integrity="sha384-${digest}">`);
+    return found.replace(/>$/, ` integrity="${integrityOf(where)}">`);
   });
   files.set("index.html", Buffer.from(page));
 }
@@ -199,9 +198,9 @@ const values = { page_colour: pageColour, style: await pageStyle(), ...pageWords
 await bundle();
 await copyAndFill(values);
 await writePage(values);
-await writeServiceWorker();
 nameAfterContent();
 checkOnArrival();
+await writeServiceWorker();
 
 await rm(site, { recursive: true, force: true });
 for (const [where, bytes] of files) {

@@ -33,6 +33,7 @@ export const editions = {
     notLoaded: "The game could not be loaded:",
     incomplete: "The game's download was cut short, so it was not started. Reload the page to fetch it again.",
     slow: "The game is still on its way: the connection is slow. It starts as soon as it arrives.",
+    couldNotStart: "The game could not start:", // a file came whole, and failed to run
     stopped: "The game stopped:",
     // Shown by the stylesheet alone, before the edition is known: both
     // editions' words stand in the page.
@@ -53,6 +54,7 @@ export const editions = {
     notLoaded: "Играта не можа да се зареди:",
     incomplete: "Изтеглянето на играта прекъсна, затова тя не беше пусната. Презаредете страницата, за да се изтегли отново.",
     slow: "Играта още се изтегля: връзката е бавна. Ще започне веднага щом пристигне.",
+    couldNotStart: "Играта не можа да започне:",
     stopped: "Играта спря:",
     notStarted: "Играта не можа да започне: скриптът на страницата не се изпълни. Презареждането на страницата може да помогне.",
     noScript: "Тумбарелоквинат се играе в тази страница с JavaScript, а той е изключен.",

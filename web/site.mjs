@@ -38,3 +38,8 @@ export const siteFiles = [
   { where: "vendor/xterm/LICENSE", from: "@xterm/xterm/LICENSE", role: "extra" },
   { where: "vendor/asyncify-wasm/LICENSE", from: "asyncify-wasm/LICENSE", role: "extra" },
 ];
+
+// The strictest Content-Security-Policy the page plays under, for a host
+// to send (README.md): no script but the site's own files, WebAssembly
+// compiled, and the inline style of index.html. The tests' hosts send it.
+export const strictPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'";

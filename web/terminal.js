@@ -13,11 +13,10 @@ const largestFont = 15; // px
 
 let Terminal; // xterm.js's, once loaded
 
-// xterm.js, from its place in the site: imported when the page asks, rather
-// than by the page's script, so that the page readies the game while it
-// comes and is compiled.
-export async function loadTerminal(url) {
-  ({ Terminal } = await import(url.href));
+// xterm.js's module, which the page runs itself (loading.js), rather than
+// importing it here: the page checks its bytes before it runs.
+export function takeTerminal(xterm) {
+  ({ Terminal } = xterm);
 }
 
 // The columns xterm.js draws a character in (two for a wide one, none for a

@@ -12,6 +12,7 @@ import { createServer } from "node:http";
 import { extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer, { KnownDevices } from "puppeteer-core";
+import { strictPolicy } from "../site.mjs";
 import { latin } from "./texts.mjs";
 
 // The page as served, and the same with the .wasm that checks itself, which
@@ -187,35 +188,58 @@ export async function serveWithoutDates(dir) {
 // serves each folder of `mounts` ({ "/": dir, "/games/b/": other }) with a
 // date a year old and no word on caching, so that a browser keeps what it
 // gets, fresh by its own reckoning, and answers "not modified" to a browser
-// that asks with that date, whatever it holds. A path for which `host.cut(path)` holds
-// comes with no length and half its bytes, the connection then closed (a
-// proxy, a restart, a phone's handover), which a browser takes as the whole
-// file; one for which `host.stalls(path)` holds is not answered until
-// host.release().
+// that asks with that date, whatever it holds; and with the strict
+// Content-Security-Policy that the page plays under (site.mjs). At the
+// test's word, for a path:
+//   host.cut(path)       comes with no length and half its bytes, the
+//                        connection then closed (a proxy, a restart, a
+//                        phone's handover), which a browser takes as the
+//                        whole file;
+//   host.change(path)    comes whole in length, with what it returns
+//                        (a Buffer) in place of its bytes;
+//   host.missing(path)   is answered 404;
+//   host.stalls(path)    is not answered until host.release();
+// and host.down has the host take no request at all, as one gone offline.
+// host.asked lists the paths asked for, host.navigations those of the
+// documents the browser opened (not a service worker's fetches).
 export async function serveMisbehaving(mounts) {
   const aYearAgo = new Date(Date.now() - 365 * 86_400_000).toUTCString();
   const held = [];
   const host = {
     cut: () => false,
+    change: () => null,
+    missing: () => false,
     stalls: () => false,
+    down: false,
+    asked: [],
+    navigations: [],
     release() {
       for (const answer of held.splice(0)) answer();
     },
   };
   const server = createServer(async (request, response) => {
+    if (host.down) {
+      request.socket.destroy();
+      return;
+    }
     const path = decodeURIComponent(new URL(request.url, "http://here").pathname);
+    host.asked.push(path);
+    const mode = request.headers["sec-fetch-mode"];
+    if (mode === "navigate" || (!mode && /text\/html/.test(request.headers.accept ?? ""))) host.navigations.push(path);
     const mount = Object.keys(mounts).sort((a, b) => b.length - a.length).find((folder) => path.startsWith(folder));
     let file = path.slice(mount.length);
     if (file === "" || file.endsWith("/")) file += "index.html";
     let body;
     try {
+      if (host.missing(path)) throw new Error("missing");
       body = await readFile(join(mounts[mount], normalize(file)));
     } catch {
       response.writeHead(404).end();
       return;
     }
+    body = host.change(path, body) ?? body;
     const type = contentTypes[extname(file)] ?? (extname(file) === "" ? "text/plain" : "application/octet-stream"); // a LICENSE
-    const headers = { "content-type": type, "last-modified": aYearAgo };
+    const headers = { "content-type": type, "last-modified": aYearAgo, "content-security-policy": strictPolicy };
     const answer = () => {
       if (request.headers["if-modified-since"] === aYearAgo) {
         response.writeHead(304, { "last-modified": aYearAgo }).end();
