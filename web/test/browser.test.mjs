@@ -26,6 +26,7 @@ import { after, before, describe, test } from "node:test";
 import { editions } from "../look.js";
 import { strictPolicy } from "../site.mjs";
 import { bannerRow, cyrillic, latin } from "./texts.mjs";
+import { launchWebKit, whyNoWebKit } from "./webkit.mjs";
 import {
   colour,
   coloursOf,
@@ -909,6 +910,49 @@ for (const engine of engines) describe(`every screen size, in ${engine.name}`, (
     await engine.close(page);
   });
 });
+
+// Backspace erases a character by the columns xterm.js drew it in (two for
+// a wide one), a measure the page takes from a service xterm.js does not
+// export (widthsOf() in terminal.js): should a new xterm.js move it, this
+// fails in every engine, WebKit too, before a player sees half a character
+// left on the line.
+const wideTexts = [
+  ["a CJK character", "你"],
+  ["an emoji", "😀"],
+];
+// Firefox takes no key action of a character beyond the BMP over WebDriver
+// BiDi: there the emoji comes as an input method's text does.
+const typedAndErased = async (page, text, { asText = false } = {}) => {
+  await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
+  await (asText ? page.keyboard.sendCharacter(text) : page.keyboard.type(text));
+  await waitFor(page, `${text} echoed`, (lines) => lastLine(lines).endsWith(`${menuPrompt} ${text}`));
+  for (const _ of text) await page.keyboard.press("Backspace");
+  await waitFor(page, `${text} erased, all its columns`, (lines) => lastLine(lines).endsWith(menuPrompt));
+  await enter(page, "2");
+  await waitFor(page, "the help screen, for the 2 alone", (lines) => lastLine(lines).includes(helpPrompt));
+};
+for (const engine of engines)
+  for (const [what, text] of wideTexts)
+    test(`${what} typed and erased by Backspace leaves the line clean, in ${engine.name}`, async () => {
+      const page = await engine.open();
+      try {
+        await typedAndErased(page, text, { asText: engine.name === "Firefox ESR" && text.codePointAt(0) > 0xffff });
+      } finally {
+        await engine.close(page);
+      }
+    });
+for (const [what, text] of wideTexts)
+  test(`${what} typed and erased by Backspace leaves the line clean, in WebKit`, whyNoWebKit() ? { skip: whyNoWebKit() } : {}, async () => {
+    const webkit = await launchWebKit();
+    const page = await webkit.newPage(desktop);
+    try {
+      await page.goto(server.url);
+      await typedAndErased(page, text);
+    } finally {
+      await page.close();
+      await webkit.close();
+    }
+  });
 
 describe("screen readers, in Chromium", () => {
   let page;
