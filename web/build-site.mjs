@@ -13,10 +13,10 @@
 //   main.js (first-screen.js): the game is run here, up to its first read.
 // - index.html with the page's style inline, xterm.js's among it (readable
 //   the moment the HTML arrives, one request fewer), its words and colours
-//   from look.js, and a preload line for every file the page loads at
-//   start; the templates (FILE.in) filled in the same way; the service
-//   worker with the list of what it keeps for offline play, and a hash of
-//   it all, which names its cache.
+//   from look.js, and the digest of every file it names (integrity="…");
+//   the templates (FILE.in) filled in the same way; the service worker with
+//   the list of what it keeps for offline play, each file with its digest,
+//   and a hash of it all, which names its cache.
 // - Every file the page loads named after its content (main.<hash>.js), and
 //   every file that names it rewritten to match: a name then stands for one
 //   content for good, whatever dates the host gives it. Only the page, its

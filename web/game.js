@@ -167,9 +167,9 @@ const callNames = Object.keys(wasiCalls({ memory: null, input: null, output: nul
 
 // The game instantiated, ready to be played once: resolves to
 // play({ input, output, environment }), the second half of runGame(). The
-// page has it ready before its terminal opens, so that the game writes its
-// menu in the same task that opens the terminal, and the terminal's first
-// frame shows it.
+// page readies the next game while the player reads the last one's end, so
+// that a new game's menu comes at once; the first game's menu is on the
+// terminal before the game has come (first-screen.js).
 export async function readyGame(module) {
   let answer; // the WASI calls of the game being played, once it is
   const imports = Object.fromEntries(callNames.map((name) => [name, (...args) => answer[name](...args)]));

@@ -1,6 +1,6 @@
 // Every file of the site, once, with its role: the site's build
 // (build-site.mjs) writes the page, its bundles, its service worker's list
-// and index.html's preload lines from it, and the benchmark weighs what it
+// and the digests in index.html from it, and the benchmark weighs what it
 // lists (bench/web.mjs).
 //
 //   where       its path in the site
@@ -9,13 +9,14 @@
 //               what the build writes (the bundles, the game, the page and
 //               its service worker)
 //   role        start: an ES module the terminal needs, asked for at
-//               once; game: an ES module only the game needs, asked
-//               for at once too, after the terminal's files (so that on a
-//               slow line they come first); wasm: the game itself, asked
-//               for at once too, after both; mend: the page's second
-//               script, which mends what was cut short when the first did
-//               not run, bundled on its own (mend.js); page: the page,
-//               kept as ./; worker: the service worker, which the browser
+//               once (index.html names it beside the page's script);
+//               game: an ES module only the game needs, asked for once
+//               the terminal shows the menu (so that on a slow line the
+//               terminal's files come first); wasm: the game itself, asked
+//               for with game.js; mend: the page's second script, which
+//               runs the first again where it did not run, bundled on its
+//               own (mend.js); page: the page, kept as ./; worker: the
+//               service worker, which the browser
 //               keeps; file: anything else the page uses; extra: there for
 //               the reader (licences, source maps), never loaded by the page
 
