@@ -6,7 +6,8 @@
 //
 //   node bench/web.mjs [RUNS] [--only PART]     (make bench-web)
 //
-// PART is one of visits, throttled, slow, pastes, heap: that measure alone.
+// PART is one of visits, throttled, slow, pastes, heap, engines: that
+// measure alone.
 //
 // - the weight of the site, gzipped as a static host would send it;
 // - navigation to the first frame that shows the menu's prompt, on a first
@@ -20,7 +21,12 @@
 //   first text on screen, the terminal, the menu, and the game ready;
 // - two big pastes at the menu, the longest task and largest heap meanwhile;
 // - the page's heap once collected, after 1,000 and 10,000 rounds typed a
-//   line at a time, and after the paste of a million lines.
+//   line at a time, and after the paste of a million lines;
+// - first visits in Firefox ESR and WebKit, the page and the yardstick
+//   alternating as in Chromium. Their drivers cannot run a script in a
+//   page before it loads, so each page is served with the same watching
+//   module at the head of its page (watch.js), and the driver looks in only
+//   once the document is parsed.
 
 import { cp, mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -30,7 +36,8 @@ import { firstScreen } from "../web/game.js";
 import { siteFiles } from "../web/site.mjs";
 import { environmentOf, gameOver } from "../web/look.js";
 import { latin } from "../web/test/texts.mjs";
-import { chord, chromiumPage, inSite, launchChromium, serve, siteDir } from "../web/test/support.mjs";
+import { chord, chromiumPage, inSite, launchChromium, launchFirefox, serve, siteDir } from "../web/test/support.mjs";
+import { launchWebKit, whyNoWebKit } from "../web/test/webkit.mjs";
 
 const runs = Number(process.argv.slice(2).find((word) => /^\d+$/.test(word)) ?? 25);
 const only = process.argv.includes("--only") ? process.argv[process.argv.indexOf("--only") + 1] : null;
@@ -118,7 +125,7 @@ function watch(prompt) {
   const ready = () => {
     if (document.getElementById("edition")?.hidden === false) {
       window.readyAt = performance.now();
-      window.gameReady();
+      window.gameReady?.();
       return;
     }
     requestAnimationFrame(ready);
@@ -131,7 +138,7 @@ function watch(prompt) {
       if (row && window.drawnAt === undefined) window.drawnAt = performance.now();
       if (row.includes(prompt)) {
         window.menuAt = performance.now();
-        window.menuShown();
+        window.menuShown?.();
         requestAnimationFrame(ready);
         return;
       }
@@ -177,6 +184,50 @@ async function visit(browser, url, { line, slowdown, untilReady = true } = {}) {
     }));
   } finally {
     await page.close();
+  }
+}
+
+// A copy of the site in `dir` at `copy`, with the watch at the head of its
+// page, as a module of its own before any other script.
+async function withWatch(dir, copy) {
+  await cp(dir, copy, { recursive: true });
+  await writeFile(join(copy, "watch.js"), `(${watch})(${JSON.stringify(latin.menuPrompt)});\n`);
+  const index = join(copy, "index.html");
+  const html = await readFile(index, "utf8");
+  const first = html.search(/<script\b/);
+  await writeFile(index, `${html.slice(0, first)}<script type="module" src="watch.js"></script>\n  ${html.slice(first)}`);
+}
+
+// When the page has drawn its menu, asked once it has been parsed.
+const menuTime = () =>
+  new Promise((resolve) => {
+    const check = () => (window.menuAt !== undefined ? resolve(window.menuAt) : setTimeout(check, 50));
+    check();
+  });
+
+// A first visit in Firefox (a browser context of its own) or WebKit (a
+// session, and so a profile, of its own): when the menu was drawn.
+async function engineVisit(engine, url) {
+  if (engine.name === "WebKit") {
+    const page = await engine.driver.newPage();
+    try {
+      await page.open(url);
+      // Looked into once the page is the one asked for (not the blank one
+      // before it), and then once more, to wait for its menu.
+      while ((await page.evaluate(() => location.href).catch(() => "")) !== url) await new Promise((resolve) => setTimeout(resolve, 20));
+      return await withTimeout(page.evaluate(menuTime), 30_000, `no menu within 30 s at ${url}`);
+    } finally {
+      await page.close();
+    }
+  }
+  const context = await engine.driver.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({ width: 1000, height: 640 });
+    await page.goto(url, { waitUntil: "domcontentloaded" });
+    return await withTimeout(page.evaluate(menuTime), 30_000, `no menu within 30 s at ${url}`);
+  } finally {
+    await context.close();
   }
 }
 
@@ -308,6 +359,7 @@ const throttled = { page: [], alone: [] };
 const slow = [];
 const pastes = {};
 let heaps = null;
+const engines = []; // first visits in Firefox and WebKit
 try {
   for (let i = 0; measuring("visits") && i < runs; i++) {
     page.push(await visit(browser, site.url));
@@ -322,6 +374,36 @@ try {
     pastes.lines = await pasteRun(browser, site.url, `${"\n".repeat(1_000_000)}3\n`, { heapAfter: true });
   if (measuring("pastes")) pastes.line = await pasteRun(browser, site.url, `${"x".repeat(5_000_000)}\n`);
   if (measuring("heap")) heaps = await heapRun(browser, site.url, [1_000, 10_000]);
+  if (measuring("engines")) {
+    const watched = await mkdtemp(join(tmpdir(), "tumbarelokvinat-watched-"));
+    await withWatch(siteDir, join(watched, "page"));
+    await withWatch(yardstickDir, join(watched, "alone"));
+    const served = await serve(watched);
+    try {
+      for (const [name, launch, why] of [
+        ["Firefox ESR", launchFirefox, null],
+        ["WebKit", launchWebKit, whyNoWebKit()],
+      ]) {
+        if (why) {
+          engines.push({ name, why });
+          continue;
+        }
+        const engine = { name, driver: await launch(), page: [], alone: [] };
+        try {
+          for (let i = 0; i < runs; i++) {
+            engine.page.push(await engineVisit(engine, `${served.url}page/`));
+            engine.alone.push(await engineVisit(engine, `${served.url}alone/`));
+          }
+        } finally {
+          await engine.driver.close();
+        }
+        engines.push(engine);
+      }
+    } finally {
+      await served.stop();
+      await rm(watched, { recursive: true });
+    }
+  }
 } finally {
   await browser.close();
   await site.stop();
@@ -385,4 +467,16 @@ if (heaps) {
   const counts = Object.keys(heaps).filter((key) => key !== "start");
   console.log(`| the heap once collected: at the menu, after ${counts.map((n) => Number(n).toLocaleString("en")).join(", ")} rounds typed | ${[heaps.start, ...counts.map((n) => heaps[n])].map(mib).join(", ")} | the same |`);
   console.log(`| the heap once collected, after the paste of 1,000,000 lines | ${mib(pastes.lines.collected)} | the same |`);
+}
+for (const engine of engines) {
+  if (engine.why) {
+    console.log(`| ${engine.name}: not measured | ${engine.why} | |`);
+    continue;
+  }
+  const pageMenu = median(engine.page);
+  const aloneMenu = median(engine.alone);
+  const ratios = engine.page.map((v, i) => v / engine.alone[i]).sort((a, b) => a - b);
+  const middle = `${ratios[Math.floor(ratios.length / 4)].toFixed(2)} to ${ratios[Math.floor((ratios.length * 3) / 4)].toFixed(2)}`;
+  console.log(`| ${engine.name}, first visit, the page and the yardstick, both watched (medians of ${runs}) | ${ms(pageMenu)}, ${ms(aloneMenu)} | |`);
+  console.log(`| ${engine.name}: the page against the yardstick (middle half of the visit pairs) | ${(pageMenu / aloneMenu).toFixed(2)} (${middle}) | 1.15 at most |`);
 }

@@ -30,10 +30,16 @@ async function nextLine(pty) {
 
 // The page plays offline once it has been opened, where the browser lets it
 // keep a service worker. Installing it fetches the whole site again, so it
-// waits until the page has nothing else to do.
+// waits until the page has nothing else to do. A page of a newer build than
+// its worker asks for its own at once (registering again asks for nothing),
+// which keeps the page as the host has it now.
 function keepForOffline() {
   if (!("serviceWorker" in navigator)) return;
-  const register = () => navigator.serviceWorker.register("sw.js", { updateViaCache: "none" }).catch(() => {}); // the rest stands
+  const register = () =>
+    navigator.serviceWorker
+      .register("sw.js", { updateViaCache: "none" })
+      .then((registration) => registration.active && registration.update())
+      .catch(() => {}); // the rest stands
   if ("requestIdleCallback" in window) requestIdleCallback(register, { timeout: 5000 });
   else setTimeout(register, 1000);
 }

@@ -226,7 +226,28 @@ const engines = [
   },
 ];
 
-for (const engine of engines) describe(`a whole session on a desktop, in ${engine.name}`, () => {
+// WebKit, where its driver reaches (webkit.mjs): classic WebDriver has no
+// emulation of a phone, a language or contrast, no pastes from the
+// clipboard, and no reading of the page's errors or heap.
+let webkitDriver;
+const webkit = {
+  name: "WebKit",
+  skip: whyNoWebKit(),
+  async open() {
+    webkitDriver ??= await launchWebKit();
+    const page = await webkitDriver.newPage(desktop);
+    await page.goto(server.url);
+    await waitFor(page, "the menu", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
+    await gameRuns(page);
+    return page;
+  },
+  close: (page) => page.close(),
+  chord,
+  screenshots: false,
+};
+after(() => webkitDriver?.close());
+
+for (const engine of [...engines, webkit]) describe(`a whole session on a desktop, in ${engine.name}`, engine.skip ? { skip: engine.skip } : {}, () => {
   let page;
 
   before(async () => (page = await engine.open()));
@@ -942,15 +963,12 @@ for (const engine of engines)
       }
     });
 for (const [what, text] of wideTexts)
-  test(`${what} typed and erased by Backspace leaves the line clean, in WebKit`, whyNoWebKit() ? { skip: whyNoWebKit() } : {}, async () => {
-    const webkit = await launchWebKit();
-    const page = await webkit.newPage(desktop);
+  test(`${what} typed and erased by Backspace leaves the line clean, in WebKit`, webkit.skip ? { skip: webkit.skip } : {}, async () => {
+    const page = await webkit.open();
     try {
-      await page.goto(server.url);
       await typedAndErased(page, text);
     } finally {
-      await page.close();
-      await webkit.close();
+      await webkit.close(page);
     }
   });
 

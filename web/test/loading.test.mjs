@@ -221,9 +221,10 @@ async function dateLike(dir, dates, daysEarlier) {
 }
 
 for (const engine of Object.keys(engines))
-  for (const [kind, dates, daysEarlier] of [
+  for (const [kind, dates, daysEarlier, newDated] of [
     ["the same dates", true, 0],
     ["older dates", true, 3],
+    ["the same dates, but its own for sw.js", true, 0, "sw.js"],
     ["no dates at all", false, 0],
   ]) {
     testIn(engine, `a new build served with ${kind}: the first reload runs it whole, and offline after it`, async () => {
@@ -236,6 +237,7 @@ for (const engine of Object.keys(engines))
 
           const renamed = await rebuild(dir, "rebuilt");
           await dateLike(dir, before, daysEarlier);
+          if (newDated) await utimes(join(dir, newDated), new Date(), new Date());
           await page.reload();
           await menuOf(page, "the new build's menu");
           const first = await whatRuns(page);
@@ -249,6 +251,22 @@ for (const engine of Object.keys(engines))
           const offlineRun = await whatRuns(page);
           assert.deepEqual([offlineRun.page, offlineRun.build], ["rebuilt", "rebuilt"], "offline, the page and its script");
           assert.deepEqual(offlineRun.files.filter((file) => !renamed.includes(file)), [], "offline, files of the first build");
+
+          // The new build's worker, where the host says sw.js is new (a
+          // browser keeps its worker where the host says "not modified"),
+          // keeps the page as the host has it now, past the HTTP cache and
+          // its dates. (Not in WebKit, whose host stays down.)
+          if ((dates && !newDated) || engine === "WebKit") return;
+          await offline(false);
+          await page.reload();
+          // Which build's page the new build's cache holds, once it holds one.
+          const keptByTheNewWorker = async () => {
+            const name = (await caches.keys()).find((name) => name.endsWith(" rebuilt"));
+            const kept = name && (await (await caches.open(name)).match("./"));
+            return kept ? ((await kept.text()).match(/data-build="([^"]+)"/)?.[1] ?? "the first") : null;
+          };
+          await until(page, "the page kept by the new build's worker", keptByTheNewWorker, null, { timeout: 15_000, interval: 250 });
+          assert.equal(await page.evaluate(keptByTheNewWorker), "rebuilt", "the page the new build's worker keeps");
         },
         { dates, engine },
       );

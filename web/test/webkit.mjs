@@ -3,8 +3,9 @@
 // the tests under Xvfb), over classic W3C WebDriver, which is all that
 // WebKit's driver speaks (no BiDi, no DevTools protocol). Each page is a
 // session of its own, with a fresh ephemeral profile, and offers the few of
-// puppeteer's page methods that the tests call (goto, reload, evaluate, the
-// keyboard, close), so that one table of tests runs in all three engines.
+// puppeteer's page methods that the tests call (goto, reload, evaluate,
+// title, click, the keyboard, close), so that one table of tests runs in
+// all three engines.
 //
 // What classic WebDriver cannot reach, the tests do elsewhere: the network
 // is taken away by the test's host going down (a page's own setting for it
@@ -106,8 +107,11 @@ async function openSession(base, { viewport = { width: 1000, height: 640 } } = {
   return {
     engine: "WebKit",
     goto: (url, { waitUntil } = {}) => arrived(() => send("POST", "/url", { url }), waitUntil),
+    open: (url) => send("POST", "/url", { url }), // and no wait
+
     reload: ({ waitUntil } = {}) => arrived(() => send("POST", "/refresh", {}), waitUntil),
     url: () => send("GET", "/url"),
+    title: () => send("GET", "/title"),
     // `fn` run in the page with `args`, as puppeteer's evaluate() does:
     // its value, awaited, comes back as JSON.
     async evaluate(fn, ...args) {
