@@ -367,11 +367,13 @@ for (const engine of [...engines, webkit]) describe(`a whole session on a deskto
 // the switch under the terminal that changes the edition for anyone.
 const cyrillicPrompt = cyrillic.menuPrompt;
 
-for (const engine of engines) describe(`the game's two editions, in ${engine.name}`, () => {
+for (const engine of [...engines, webkit]) describe(`the game's two editions, in ${engine.name}`, engine.skip ? { skip: engine.skip } : {}, () => {
+  // WebKit's driver gives its browser no language of its own.
+  const noLanguage = engine.name === "WebKit" ? { skip: "WebKitWebDriver sets no browser language" } : {};
   const heading = (page) => page.evaluate(() => document.querySelector("h1").textContent);
   const checked = (page) => page.evaluate(() => document.querySelector("#edition input:checked")?.value);
 
-  test("a browser set to Bulgarian plays in Cyrillic, and the page speaks Bulgarian with it", async () => {
+  test("a browser set to Bulgarian plays in Cyrillic, and the page speaks Bulgarian with it", noLanguage, async () => {
     const page = await engine.open({ ...desktop, locale: "bg-BG" }, { prompt: cyrillicPrompt });
     try {
       let shown = await linesOf(page);
@@ -431,7 +433,7 @@ for (const engine of engines) describe(`the game's two editions, in ${engine.nam
 
   // A stored edition the page does not know (an older page's, or a
   // hand-made one) is no choice: the browser's language decides.
-  test("a stored edition that is neither falls back to the browser's language", async () => {
+  test("a stored edition that is neither falls back to the browser's language", noLanguage, async () => {
     const page = await engine.open({ ...desktop, locale: "bg-BG" }, { prompt: cyrillicPrompt });
     try {
       await page.evaluate(() => localStorage.setItem("tumbarelokvinat edition", "klingon"));

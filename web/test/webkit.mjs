@@ -4,8 +4,8 @@
 // WebKit's driver speaks (no BiDi, no DevTools protocol). Each page is a
 // session of its own, with a fresh ephemeral profile, and offers the few of
 // puppeteer's page methods that the tests call (goto, reload, evaluate,
-// title, click, the keyboard, close), so that one table of tests runs in
-// all three engines.
+// title, click, the keyboard and mouse, close), so that one table of tests
+// runs in all three engines.
 //
 // What classic WebDriver cannot reach, the tests do elsewhere: the network
 // is taken away by the test's host going down (a page's own setting for it
@@ -67,7 +67,18 @@ export async function launchWebKit() {
 }
 
 // The keys WebDriver names by code points of its own.
-const keyCodes = { Enter: "\uE007", Backspace: "\uE003", Tab: "\uE004", Escape: "\uE00C", Control: "\uE009", Shift: "\uE008" };
+const keyCodes = {
+  Enter: "\uE007",
+  Backspace: "\uE003",
+  Tab: "\uE004",
+  Escape: "\uE00C",
+  Control: "\uE009",
+  Shift: "\uE008",
+  ArrowLeft: "\uE012",
+  ArrowUp: "\uE013",
+  ArrowRight: "\uE014",
+  ArrowDown: "\uE015",
+};
 
 async function openSession(base, { viewport = { width: 1000, height: 640 } } = {}) {
   const created = await command(base, "POST", "/session", {
@@ -128,6 +139,24 @@ async function openSession(base, { viewport = { width: 1000, height: 640 } } = {
       press: (name) => keys([{ type: "keyDown", value: keyCodes[name] ?? name }, { type: "keyUp", value: keyCodes[name] ?? name }]),
       down: (name) => keys([{ type: "keyDown", value: keyCodes[name] ?? name }]),
       up: (name) => keys([{ type: "keyUp", value: keyCodes[name] ?? name }]),
+    },
+    // A click of the mouse at a point of the viewport.
+    mouse: {
+      click: (x, y) =>
+        send("POST", "/actions", {
+          actions: [
+            {
+              type: "pointer",
+              id: "mouse",
+              parameters: { pointerType: "mouse" },
+              actions: [
+                { type: "pointerMove", x: Math.round(x), y: Math.round(y), origin: "viewport" },
+                { type: "pointerDown", button: 0 },
+                { type: "pointerUp", button: 0 },
+              ],
+            },
+          ],
+        }),
     },
     async click(selector) {
       const found = await send("POST", "/element", { using: "css selector", value: selector });
