@@ -934,6 +934,54 @@ for (const engine of engines) describe(`every screen size, in ${engine.name}`, (
   });
 });
 
+// Phone widths in WebKit, whose windows go no narrower than 447 px: the page
+// in a same-origin frame of the phone's width, tapped with a finger (a
+// touch pointer), then typed at.
+for (const [name, width, height] of [
+  ["an iPhone 13's width", 390, 664],
+  ["a window 320 px wide", 320, 640],
+])
+  test(`${name}, in a frame: all 80 columns in it, and a tap then typing plays, in WebKit`, webkit.skip ? { skip: webkit.skip } : {}, async () => {
+    const dir = await mkdtemp(join(tmpdir(), "tumbarelokvinat-frame-"));
+    await cp(testSiteDir, join(dir, "site"), { recursive: true });
+    await writeFile(
+      join(dir, "frame.html"),
+      `<!doctype html><meta charset="utf-8"><body style="margin:0"><iframe src="site/" style="width:${width}px;height:${height}px;border:0"></iframe>`,
+    );
+    const host = await serve(dir);
+    webkitDriver ??= await launchWebKit();
+    const page = await webkitDriver.newPage(desktop);
+    try {
+      await page.goto(`${host.url}frame.html`);
+      await page.enterFrame(0);
+      await waitFor(page, "the menu in the frame", (lines) => lastLine(lines).includes(menuPrompt), 15_000);
+      await gameRuns(page);
+      const fit = await page.evaluate(() => {
+        const box = document.querySelector(".xterm-screen").getBoundingClientRect();
+        return {
+          left: box.left,
+          right: box.right,
+          width: document.documentElement.clientWidth,
+          scrollWidth: document.documentElement.scrollWidth,
+          size: `${window.terminal.cols}x${window.terminal.rows}`,
+        };
+      });
+      const described = JSON.stringify(fit);
+      assert.equal(fit.size, "80x25", described);
+      assert.ok(fit.left >= 0 && fit.right <= fit.width, `the columns stand out: ${described}`);
+      assert.ok(fit.scrollWidth <= fit.width, `the page scrolls sideways: ${described}`);
+      await page.evaluate(() => document.activeElement.blur());
+      await page.tap(".xterm-screen");
+      assert.ok(await page.evaluate(() => document.activeElement === window.terminal.textarea), "the tap focuses the terminal");
+      await enter(page, "2");
+      await waitFor(page, "the help screen", (lines) => lastLine(lines).includes(helpPrompt));
+    } finally {
+      await page.close();
+      await host.stop();
+      await rm(dir, { recursive: true });
+    }
+  });
+
 // Backspace erases a character by the columns xterm.js drew it in (two for
 // a wide one), a measure the page takes from a service xterm.js does not
 // export (widthsOf() in terminal.js): should a new xterm.js move it, this

@@ -4,12 +4,14 @@
 // WebKit's driver speaks (no BiDi, no DevTools protocol). Each page is a
 // session of its own, with a fresh ephemeral profile, and offers the few of
 // puppeteer's page methods that the tests call (goto, reload, evaluate,
-// title, click, the keyboard and mouse, close), so that one table of tests
-// runs in all three engines.
+// title, click, tap, the keyboard and mouse, close), so that one table of
+// tests runs in all three engines; and enterFrame(), for a page in a frame
+// of a phone's width, which a window of WebKitGTK's is never.
 //
-// What classic WebDriver cannot reach, the tests do elsewhere: the network
-// is taken away by the test's host going down (a page's own setting for it
-// does not exist here); a page's console and its errors are not read.
+// What classic WebDriver cannot reach, the tests do otherwise or not at
+// all: the network is taken away by the test's host going down (there is
+// no setting for it here); a phone's width is a same-origin frame's; the
+// browser's language, a page's console and its errors are not reached.
 
 import { spawn } from "node:child_process";
 import { once } from "node:events";
@@ -65,6 +67,9 @@ export async function launchWebKit() {
     },
   };
 }
+
+// How WebDriver names an element it found.
+const elementKey = "element-6066-11e4-a52e-4f735466cecf";
 
 // The keys WebDriver names by code points of its own.
 const keyCodes = {
@@ -158,6 +163,27 @@ async function openSession(base, { viewport = { width: 1000, height: 640 } } = {
           ],
         }),
     },
+    // A tap of a finger on the element `selector` (a touch pointer).
+    async tap(selector) {
+      const found = await send("POST", "/element", { using: "css selector", value: selector });
+      const origin = { [elementKey]: Object.values(found)[0] };
+      await send("POST", "/actions", {
+        actions: [
+          {
+            type: "pointer",
+            id: "finger",
+            parameters: { pointerType: "touch" },
+            actions: [
+              { type: "pointerMove", x: 0, y: 0, origin },
+              { type: "pointerDown", button: 0 },
+              { type: "pointerUp", button: 0 },
+            ],
+          },
+        ],
+      });
+    },
+    // Commands go to the page's frame `index` from now on.
+    enterFrame: (index) => send("POST", "/frame", { id: index }),
     async click(selector) {
       const found = await send("POST", "/element", { using: "css selector", value: selector });
       await send("POST", `/element/${Object.values(found)[0]}/click`, {});
