@@ -16,10 +16,11 @@
 //
 // Only the browser checks bytes, against the digest, in the page as in its
 // service worker (sw.js.in). A module is run by a script element that
-// carries its digest, never by a module preload nor by import() alone:
-// WebKit ignores the digest of a module preload, and would take the module
-// so preloaded for the script element's too, but it checks a script
-// element's in every engine. index.html has xterm.js's script element
+// carries its digest, never by import() alone: WebKit ignores the digest of
+// a module preload, and import() there runs what the preload fetched, or
+// fetches it anew unchecked where a script element's check failed; but it
+// checks a script element's digest, over a preload too, as the other two
+// engines do. index.html has xterm.js's script element
 // beside the page's, so that both are asked for at once; the page's own
 // element for it then takes the same module, run or failed (a page keeps
 // the modules it has fetched by their address). Once an element has run a
