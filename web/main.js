@@ -20,7 +20,18 @@ import { chosenEdition, offerEditions, showPageIn } from "./edition.js";
 import { editions, environmentOf } from "./look.js";
 import { Pty, withCrLf } from "./pty.js";
 import { afterShown, firstScreenOf } from "./first-screen.js";
-import { fetchWhole, fileOf, markRan, pastTheWayOut, runModule, runWhatDidNotRun, sayNotLoaded, sayWhileSlow, showProblem, watchTheWayOut } from "./loading.js";
+import {
+  fetchWhole,
+  fileOf,
+  markRan,
+  pastTheWayOut,
+  runModule,
+  runWhatDidNotRun,
+  sayNotLoaded,
+  sayWhileSlow,
+  showProblem,
+  watchTheWayOut,
+} from "./loading.js";
 import { openTerminal, takeTerminal, widthsOf, writeAtOnce } from "./terminal.js";
 
 // Resolves at the next line the player ends with Enter (or Ctrl-D).

@@ -642,12 +642,14 @@ for (const engine of Object.keys(engines)) {
   // A file that came whole and failed to run (a syntax this browser lacks,
   // an exception as it loads, an extension in the way) is said with the
   // browser's own error, at once: no reload would change it.
+  const named = (stem) => new RegExp(`/${stem}\\.[0-9a-f]{12}\\.js$`);
+  const saidOf = (stem, error) => new RegExp(`/${stem}\\.[0-9a-f]{12}\\.js: ${error}`);
   const failing = [
-    { what: "game.js throwing as it loads", named: /\/game\.[0-9a-f]{12}\.js$/, prepend: 'throw new RangeError("planted");\n', error: /\/game\.[0-9a-f]{12}\.js: RangeError: planted$/ },
-    { what: "game.js in a syntax the browser lacks", named: /\/game\.[0-9a-f]{12}\.js$/, prepend: "export const piped = 1 |> 2;\n", error: /\/game\.[0-9a-f]{12}\.js: SyntaxError: / },
-    { what: "xterm.js throwing as it loads", named: /\/xterm\.[0-9a-f]{12}\.js$/, prepend: 'throw new TypeError("planted");\n', error: /\/xterm\.[0-9a-f]{12}\.js: TypeError: planted$/ },
-    { what: "the page's script throwing as it loads", named: /\/main\.[0-9a-f]{12}\.js$/, prepend: 'throw new RangeError("planted");\n', error: /\/main\.[0-9a-f]{12}\.js: RangeError: planted$/ },
-  ];
+    ["game.js throwing as it loads", "game", 'throw new RangeError("planted");\n', "RangeError: planted$"],
+    ["game.js in a syntax the browser lacks", "game", "export const piped = 1 |> 2;\n", "SyntaxError: "],
+    ["xterm.js throwing as it loads", "xterm", 'throw new TypeError("planted");\n', "TypeError: planted$"],
+    ["the page's script throwing as it loads", "main", 'throw new RangeError("planted");\n', "RangeError: planted$"],
+  ].map(([what, stem, prepend, error]) => ({ what, named: named(stem), prepend, error: saidOf(stem, error) }));
   for (const { what, named, prepend, error } of failing)
     testIn(engine, `${what}: the page says the game could not start, with the error, loaded once`, async () => {
       await withMisbehavingHost(
@@ -670,8 +672,14 @@ for (const engine of Object.keys(engines)) {
   const missingGame = " /tumbarelokvinat\\.[0-9a-f]{12}\\.wasm: 404";
   for (const [what, missing, notice, said, edition] of [
     ["the game", isWasm, "problem", saying(editions.latin.notLoaded, missingGame), "latin"],
-    ["the game, in Bulgarian", isWasm, "problem", saying(editions.cyrillic.notLoaded, missingGame), "cyrillic"],
-    ["its script", (path) => /\/main\.[0-9a-f]{12}\.js$/.test(path), "not-started", saying(editions.latin.notStarted, `\\s+${editions.cyrillic.notStarted}`), "latin"],
+    ["the game, in Bulgarian,", isWasm, "problem", saying(editions.cyrillic.notLoaded, missingGame), "cyrillic"],
+    [
+      "its script",
+      (path) => /\/main\.[0-9a-f]{12}\.js$/.test(path),
+      "not-started",
+      saying(editions.latin.notStarted, `\\s+${editions.cyrillic.notStarted}`),
+      "latin",
+    ],
   ])
     testIn(engine, `a page that cannot load ${what} says so`, async () => {
       await withMisbehavingHost(
@@ -680,7 +688,11 @@ for (const engine of Object.keys(engines)) {
           await page.evaluate((edition) => localStorage.setItem("tumbarelokvinat edition", edition), edition);
           host.missing = missing;
           await page.goto(host.url, { waitUntil: "domcontentloaded" });
-          await until(page, `the ${notice} notice shown`, (id) => getComputedStyle(document.getElementById(id)).visibility === "visible" && !document.getElementById(id).hidden, notice, { timeout: 15_000 });
+          const shown = (id) => {
+            const element = document.getElementById(id);
+            return getComputedStyle(element).visibility === "visible" && !element.hidden;
+          };
+          await until(page, `the ${notice} notice shown`, shown, notice, { timeout: 15_000 });
           const text = await page.evaluate((id) => document.getElementById(id).textContent.trim(), notice);
           assert.match(text, said);
         },
