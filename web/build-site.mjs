@@ -122,9 +122,11 @@ function writePage(values) {
 async function writeServiceWorker() {
   const keptFiles = siteFiles.filter(({ role }) => role !== "extra" && role !== "worker");
   const final = keptFiles.map(({ where }) => renamed.get(where) ?? where);
-  const kept = keptFiles
-    .map(({ where, role }, i) => JSON.stringify(role === "page" ? ["./"] : renamed.has(where) ? [final[i], integrityOf(final[i])] : [where]))
-    .join(",\n  ");
+  const entry = ({ where, role }) => {
+    if (role === "page") return ["./"];
+    return renamed.has(where) ? [renamed.get(where), integrityOf(renamed.get(where))] : [where];
+  };
+  const kept = keptFiles.map((file) => JSON.stringify(entry(file))).join(",\n  ");
   const build = sha256(final.map((where) => `${where} ${sha256(files.get(where))}\n`).join("")).slice(0, 16);
   files.set("sw.js", Buffer.from(fillIn(await readFile(join(here, "sw.js.in"), "utf8"), { kept, build })));
 }

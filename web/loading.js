@@ -20,10 +20,10 @@
 // a module preload, and import() there runs what the preload fetched, or
 // fetches it anew unchecked where a script element's check failed; but it
 // checks a script element's digest, over a preload too, as the other two
-// engines do. index.html has xterm.js's script element
-// beside the page's, so that both are asked for at once; the page's own
-// element for it then takes the same module, run or failed (a page keeps
-// the modules it has fetched by their address). Once an element has run a
+// engines do. index.html has xterm.js's script element beside the page's,
+// so that both are asked for at once; the page's own element for it then
+// takes the same module, run or failed (a page keeps the modules it has
+// fetched by their address). Once an element has run a
 // module, import() hands on that same module: it is never fetched by
 // import(), which checks nothing. A module whose bytes did not come whole
 // is asked for again and, once whole, run by a script element with an
@@ -67,16 +67,13 @@ export function markRan(id) {
 
 // ---- The verdict on a file, asked for again ----
 
-// The bytes of `file`, whole or mended; else NotLoaded, cut or missing.
-export async function fetchWhole(file) {
-  return (await askAgain(file)).bytes;
-}
-
-async function askAgain({ url, integrity }) {
+// The bytes of `file`, whole (as they came, or mended: asked for past the
+// HTTP cache); else NotLoaded, cut or missing.
+export async function fetchWhole({ url, integrity }) {
   for (const cache of ["default", "reload"]) {
     const response = await fetch(url, { cache, integrity }).catch(() => null);
     const bytes = response?.ok ? await response.arrayBuffer().catch(() => null) : null;
-    if (bytes) return { verdict: cache === "default" ? "whole" : "mended", bytes };
+    if (bytes) return bytes;
   }
   // Neither came whole: whether anything came at all, unchecked.
   const came = await fetch(url, { cache: "force-cache" }).catch((error) => error);
@@ -99,7 +96,7 @@ export async function runModule(file) {
 
 // `file` asked for again and, if it is whole now, run anew.
 async function runAgain(file) {
-  await askAgain(file);
+  await fetchWhole(file);
   const again = new URL(file.url);
   again.search = "again"; // an address of its own, from the cache that now holds it whole
   const second = await runScript(again, file.integrity);
@@ -170,7 +167,7 @@ function sayMainDidNotRun(failure) {
     cut.hidden = false;
   } else if (failure.verdict === "failed") {
     notStarted?.remove();
-    showProblem(chosenEdition(), (words) => `${words.couldNotStart} ${failure.message}`);
+    sayNotLoaded(chosenEdition(), failure);
   }
 }
 
@@ -184,13 +181,18 @@ export function showProblem(edition, say) {
   problem.hidden = false;
 }
 
-// Says why the page stopped loading, in the words of `edition`: a file
-// that did not load (NotLoaded), or any other fault.
+// The page's words for each verdict of NotLoaded, and for any other fault.
+const sayings = {
+  cut: (words, why) => `${words.incomplete} (${why.message})`,
+  missing: (words, why) => `${words.notLoaded} ${why.message}`,
+  failed: (words, why) => `${words.couldNotStart} ${why.message}`,
+  other: (words, why) => `${words.stopped} ${why.message}`,
+};
+
+// Says why the page stopped loading, in the words of `edition`.
 export function sayNotLoaded(edition, why) {
-  if (why.verdict === "cut") showProblem(edition, (words) => `${words.incomplete} (${why.message})`);
-  else if (why.verdict === "missing") showProblem(edition, (words) => `${words.notLoaded} ${why.message}`);
-  else if (why.verdict === "failed") showProblem(edition, (words) => `${words.couldNotStart} ${why.message}`);
-  else showProblem(edition, (words) => `${words.stopped} ${why.message}`);
+  const saying = sayings[why.verdict] ?? sayings.other;
+  showProblem(edition, (words) => saying(words, why));
 }
 
 // Says, after a while without the game, that it is still on its way; the

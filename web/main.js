@@ -6,9 +6,9 @@
 // The page's script runs first, and runs the terminal's module (xterm.js,
 // which index.html asks for beside it; its stylesheet is in the page's),
 // checked whole as every file the page loads is (loading.js, which also
-// says why a file did not load). The terminal opens as soon as xterm.js is there, with
-// the game's first screen on it (first-screen.js), taken in at once, so
-// that its first frame shows the menu. Only once that frame is drawn is the
+// says why a file did not load). The terminal opens as soon as xterm.js is
+// there, with the game's first screen on it (first-screen.js), taken in at
+// once, so that its first frame shows the menu. Only once that frame is drawn is the
 // game (game.js and the .wasm) asked for, checked, compiled and started:
 // their download would share a slow line with xterm.js's, and their
 // compiling the processor with it. Keys typed meanwhile wait in the pty, as
